@@ -1,0 +1,13 @@
+#include "app/wiring.h"
+
+#include "resources/forms/main_form.h"
+
+namespace app {
+
+void wireForms() {}
+
+void startClient() {
+    forms::mainForm->show();
+}
+
+}  // namespace app

@@ -1,0 +1,660 @@
+#include "platform/controls.h"
+
+#include <QBuffer>
+#include <QCursor>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/widgets_internal.h"
+
+namespace platform {
+
+// ---- helpers shared with forms.cpp ----
+
+QColor colorFromBgr(uint32_t bgr, const QColor& systemDefault) {
+    if (bgr & 0x80000000u) return systemDefault;  // a system colour
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+int vbButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
+    }
+}
+
+int vbButtons(Qt::MouseButtons b) {
+    int mask = 0;
+    if (b & Qt::LeftButton) mask |= vbLeftButton;
+    if (b & Qt::RightButton) mask |= vbRightButton;
+    if (b & Qt::MiddleButton) mask |= vbMiddleButton;
+    return mask;
+}
+
+int vbShift(Qt::KeyboardModifiers m) {
+    int mask = 0;
+    if (m & Qt::ShiftModifier) mask |= vbShiftMask;
+    if (m & Qt::ControlModifier) mask |= vbCtrlMask;
+    if (m & Qt::AltModifier) mask |= vbAltMask;
+    return mask;
+}
+
+QPixmap* pixmapOf(const std::shared_ptr<void>& p) { return static_cast<QPixmap*>(p.get()); }
+
+std::shared_ptr<void> decodePicture(const Bytes& data) {
+    QPixmap pm;
+    if (data.empty() || !pm.loadFromData(data.data(), static_cast<uint>(data.size())))
+        fail(FailureKind::File, "invalid picture");
+    return std::shared_ptr<void>(new QPixmap(std::move(pm)), [](void* p) { delete static_cast<QPixmap*>(p); });
+}
+
+std::string pictureIdOf(const Bytes& data) {
+    QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return reader.text("resource").toStdString();
+}
+
+namespace {
+bool runKey(const KeyHandler& handler, int16_t& code, int shift) {
+    if (handler && code != 0) handler(code, shift);
+    return code != 0;
+}
+}  // namespace
+
+bool dispatchKeyDown(Form& form, Control* control, QKeyEvent* e) {
+    int16_t code = vbKeyCodeFromQt(e->key());
+    int shift = vbShift(e->modifiers());
+    if (code == 0) return true;
+    if (form.keyPreview && !runKey(form.onKeyDown, code, shift)) return false;
+    if (control) return runKey(control->onKeyDown, code, shift);
+    if (!form.keyPreview) return runKey(form.onKeyDown, code, shift);
+    return true;
+}
+
+bool dispatchKeyUp(Form& form, Control* control, QKeyEvent* e) {
+    int16_t code = vbKeyCodeFromQt(e->key());
+    int shift = vbShift(e->modifiers());
+    if (code == 0) return true;
+    if (form.keyPreview && !runKey(form.onKeyUp, code, shift)) return false;
+    if (control) return runKey(control->onKeyUp, code, shift);
+    if (!form.keyPreview) return runKey(form.onKeyUp, code, shift);
+    return true;
+}
+
+bool dispatchKeyPress(Form& form, Control* control, QKeyEvent* e) {
+    QString t = e->text();
+    if (t.isEmpty()) return true;
+    ushort u = t.at(0).unicode();
+    if (u >= 0x80 && u != 0) return true;  // only single-byte keys carry an ASCII code
+    int16_t ascii = static_cast<int16_t>(u);
+    auto run = [&](const KeyPressHandler& h) {
+        if (h && ascii != 0) h(ascii);
+        return ascii != 0;
+    };
+    if (form.keyPreview && !run(form.onKeyPress)) return false;
+    if (control) return run(control->onKeyPress);
+    if (!form.keyPreview) return run(form.onKeyPress);
+    return true;
+}
+
+// The original's order: down, up, click; a double click gives DblClick and
+// then up, without a second down or click.
+namespace {
+// A mouse position in the units of the control's container.
+QPointF unitsOf(const Control* c, QMouseEvent* e) { return e->position() * c->container().unitsPerPixel(); }
+}  // namespace
+
+void MouseRouter::press(QMouseEvent* e) {
+    e->accept();
+    afterDoubleClick_ = false;
+    pressedInside_ = true;
+    if (!control_->enabled()) return;
+    QPointF p = unitsOf(control_, e);
+    if (control_->onMouseDown)
+        control_->onMouseDown(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+}
+
+void MouseRouter::release(QMouseEvent* e) {
+    e->accept();
+    if (!control_->enabled()) return;
+    QPointF p = unitsOf(control_, e);
+    Control* c = control_;
+    bool click = pressedInside_ && !afterDoubleClick_ && e->button() == Qt::LeftButton;
+    pressedInside_ = false;
+    afterDoubleClick_ = false;
+    // A handler may unload the control's window; take what we need first.
+    ClickHandler onClick = click ? c->onClick : ClickHandler{};
+    if (c->onMouseUp) c->onMouseUp(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+    if (onClick) onClick();
+}
+
+void MouseRouter::doubleClick(QMouseEvent* e) {
+    e->accept();
+    afterDoubleClick_ = true;
+    pressedInside_ = true;
+    if (!control_->enabled()) return;
+    if (e->button() == Qt::LeftButton && control_->onDblClick) control_->onDblClick();
+}
+
+void MouseRouter::move(QMouseEvent* e) {
+    e->accept();
+    if (!control_->enabled()) return;
+    QPointF p = unitsOf(control_, e);
+    if (control_->onMouseMove)
+        control_->onMouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+}
+
+// ---- ControlWidget: images, picture boxes, labels ----
+
+ControlWidget::ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c), router_(c) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void ControlWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (auto* box = dynamic_cast<PictureBox*>(control)) {
+        p.fillRect(rect(), colorFromBgr(box->backColor_, palette().color(QPalette::Button)));
+        if (QPixmap* pm = pixmapOf(box->pixmap_)) {
+            if (box->stretch_) p.drawPixmap(rect(), *pm);
+            else p.drawPixmap(0, 0, *pm);
+        }
+        return;
+    }
+    if (auto* image = dynamic_cast<Image*>(control)) {
+        if (QPixmap* pm = pixmapOf(image->pixmap_)) {
+            if (image->stretch_) p.drawPixmap(rect(), *pm);
+            else p.drawPixmap(0, 0, *pm);
+        }
+        return;
+    }
+    if (auto* label = dynamic_cast<Label*>(control)) {
+        if (label->backStyle_ == 1)
+            p.fillRect(rect(), colorFromBgr(label->backColor_, palette().color(QPalette::Button)));
+        p.setPen(colorFromBgr(label->foreColor_, Qt::black));
+        p.setFont(font());
+        int flags = Qt::AlignTop;
+        flags |= label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        flags |= Qt::TextWordWrap;  // captions always wrap at the label's width; WordWrap only matters to sizing
+        p.drawText(rect(), flags, QString::fromStdString(label->caption_));
+    }
+}
+
+namespace {
+// Keeps the control's pointer to its widget valid when Qt deletes the widget first.
+void track(Control* c, QWidget* w, QWidget*& slot) {
+    slot = w;
+    QObject::connect(w, &QObject::destroyed, [&slot, w] {
+        if (slot == w) slot = nullptr;
+    });
+    (void)c;
+}
+
+class ListWidget : public QListWidget {
+public:
+    ListWidget(Control* c, QWidget* parent) : QListWidget(parent), control_(c), router_(c) {
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QListWidget::mousePressEvent(e);
+        router_.press(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QListWidget::mouseReleaseEvent(e);
+        router_.release(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QListWidget::mouseDoubleClickEvent(e);
+        router_.doubleClick(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (dispatchKeyDown(control_->form(), control_, e)) QListWidget::keyPressEvent(e);
+    }
+
+private:
+    Control* control_;
+    MouseRouter router_;
+};
+
+class LineEdit : public QLineEdit {
+public:
+    LineEdit(Control* c, QWidget* parent) : QLineEdit(parent), control_(c), router_(c) {
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        router_.press(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLineEdit::mouseReleaseEvent(e);
+        router_.release(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        Form& f = control_->form();
+        if (!dispatchKeyDown(f, control_, e)) return;
+        if (!dispatchKeyPress(f, control_, e)) return;
+        QLineEdit::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (dispatchKeyUp(control_->form(), control_, e)) QLineEdit::keyReleaseEvent(e);
+    }
+
+private:
+    Control* control_;
+    MouseRouter router_;
+};
+}  // namespace
+
+// ---- Control ----
+
+Control::Control(Container& container, std::string name)
+    : container_(&container), name_(std::move(name)), fontName_("WenQuanYi Micro Hei") {}
+
+Control::~Control() {
+    QWidget* w = widget_;
+    widget_ = nullptr;
+    delete w;
+}
+
+Form& Control::form() const { return container_->owningForm(); }
+QWidget* Control::widget() const { return widget_; }
+
+void Control::attach(QWidget* w) {
+    track(this, w, widget_);
+    w->setAttribute(Qt::WA_NoMousePropagation);
+    applyFont();
+    applyGeometry();
+    w->show();
+}
+
+void Control::applyGeometry() {
+    if (!widget_) return;
+    const double k = container_->unitsPerPixel();
+    auto px = [k](float v) { return static_cast<int>(std::lround(v / k)); };
+    widget_->setGeometry(px(rect_.left), px(rect_.top), std::max(0, px(rect_.width)), std::max(0, px(rect_.height)));
+}
+
+void Control::applyFont() {
+    if (!widget_) return;
+    QFont f(QString::fromStdString(fontName_));
+    f.setPointSizeF(fontSize_ > 0 ? fontSize_ : 9);
+    f.setBold(fontBold_);
+    widget_->setFont(f);
+    widget_->update();
+}
+
+void Control::setLeft(float v) { move(v, rect_.top); }
+void Control::setTop(float v) { move(rect_.left, v); }
+void Control::setWidth(float v) { move(rect_.left, rect_.top, v, rect_.height); }
+void Control::setHeight(float v) { move(rect_.left, rect_.top, rect_.width, v); }
+
+void Control::move(float left, float top, float width, float height) {
+    if ((width < 0 && width != -1) || (height < 0 && height != -1))
+        fail(FailureKind::InvalidCall, name_ + ": negative size");
+    rect_.left = left;
+    rect_.top = top;
+    if (width >= 0) rect_.width = width;
+    if (height >= 0) rect_.height = height;
+    applyGeometry();
+}
+
+bool Control::visible() const { return widget_ && !widget_->isHidden(); }
+void Control::setVisible(bool v) {
+    if (widget_) widget_->setVisible(v);
+}
+
+void Control::setEnabled(bool v) {
+    enabled_ = v;
+    // Images and labels stay as drawn when disabled; they only stop reacting.
+    if (widget_ && !dynamic_cast<ControlWidget*>(widget_)) widget_->setEnabled(v);
+}
+
+void Control::zOrder(int position) {
+    if (!widget_) return;
+    if (position == 0) widget_->raise();
+    else widget_->lower();
+}
+
+void Control::setToolTipText(const std::string& text) {
+    toolTip_ = text;
+    if (widget_) widget_->setToolTip(QString::fromStdString(text));
+}
+
+void Control::setMousePointer(int pointer) {
+    mousePointer_ = pointer;
+    if (!widget_) return;
+    switch (pointer) {
+    case vbCustom:
+        if (!mouseIcon_.empty()) {
+            QPixmap pm;
+            if (pm.loadFromData(mouseIcon_.data(), static_cast<uint>(mouseIcon_.size()))) {
+                widget_->setCursor(QCursor(pm, 0, 0));
+                return;
+            }
+        }
+        widget_->unsetCursor();
+        break;
+    case vbCrosshair: widget_->setCursor(Qt::CrossCursor); break;
+    case vbIbeam: widget_->setCursor(Qt::IBeamCursor); break;
+    case vbHourglass: widget_->setCursor(Qt::WaitCursor); break;
+    case vbArrow: widget_->setCursor(Qt::ArrowCursor); break;
+    default: widget_->unsetCursor(); break;
+    }
+}
+
+void Control::setMouseIcon(const Bytes& data) {
+    mouseIcon_ = data;
+    setMousePointer(mousePointer_);
+}
+
+void Control::setFontName(const std::string& n) {
+    fontName_ = n;
+    applyFont();
+}
+void Control::setFontSize(float s) {
+    fontSize_ = s;
+    applyFont();
+}
+void Control::setFontBold(bool b) {
+    fontBold_ = b;
+    applyFont();
+}
+
+void Control::copyFrom(const Control& p) {
+    rect_ = p.rect_;
+    fontName_ = p.fontName_;
+    fontSize_ = p.fontSize_;
+    fontBold_ = p.fontBold_;
+    mouseIcon_ = p.mouseIcon_;
+    enabled_ = p.enabled_;
+    toolTip_ = p.toolTip_;
+    applyFont();
+    applyGeometry();
+    setMousePointer(p.mousePointer_);
+    setToolTipText(p.toolTip_);
+}
+
+// ---- Image ----
+
+Image::Image(Container& container, std::string name) : Control(container, std::move(name)) {
+    attach(new ControlWidget(this, container.area()));
+}
+
+void Image::showPicture(const Bytes& data, const char* origin) {
+    std::shared_ptr<void> pm;
+    try {
+        pm = decodePicture(data);
+    } catch (const Failure&) {
+        fail(FailureKind::File, name() + ": invalid picture from " + origin);
+    }
+    picture_ = data;
+    pixmap_ = std::move(pm);
+    pictureId_ = pictureIdOf(data);
+    if (!stretch_ && !dynamic_cast<PictureBox*>(this)) move(left(), top(), naturalWidth(), naturalHeight());
+    if (auto* box = dynamic_cast<PictureBox*>(this); box && box->autoSize())
+        move(left(), top(), naturalWidth(), naturalHeight());
+    if (widget()) widget()->update();
+}
+
+void Image::setPicture(const Bytes& data) { showPicture(data, "data"); }
+
+void Image::loadPicture(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) fail(FailureKind::File, "cannot open " + path);
+    QByteArray all = f.readAll();
+    showPicture(Bytes(all.begin(), all.end()), path.c_str());
+}
+
+void Image::clearPicture() {
+    picture_.clear();
+    pixmap_.reset();
+    pictureId_.clear();
+    if (widget()) widget()->update();
+}
+
+bool Image::hasPicture() const { return pixmap_ != nullptr; }
+std::string Image::pictureId() const { return pictureId_; }
+int Image::pictureWidth() const { return pixmap_ ? pixmapOf(pixmap_)->width() : 0; }
+int Image::pictureHeight() const { return pixmap_ ? pixmapOf(pixmap_)->height() : 0; }
+float Image::naturalWidth() const { return float(pictureWidth()) * container().unitsPerPixel(); }
+float Image::naturalHeight() const { return float(pictureHeight()) * container().unitsPerPixel(); }
+
+void Image::setStretch(bool v) {
+    stretch_ = v;
+    if (!v && hasPicture() && !dynamic_cast<PictureBox*>(this))
+        move(left(), top(), naturalWidth(), naturalHeight());
+    if (widget()) widget()->update();
+}
+
+void Image::copyFrom(const Control& prototype) {
+    Control::copyFrom(prototype);
+    if (auto* p = dynamic_cast<const Image*>(&prototype)) {
+        stretch_ = p->stretch_;
+        picture_ = p->picture_;
+        pixmap_ = p->pixmap_;
+        pictureId_ = p->pictureId_;
+        if (widget()) widget()->update();
+    }
+}
+
+// ---- PictureBox ----
+
+PictureBox::PictureBox(Container& container, std::string name)
+    : Image(container, std::move(name)), Container(vbPixels) {}
+
+void PictureBox::setBackColor(uint32_t bgr) {
+    backColor_ = bgr;
+    if (widget()) widget()->update();
+}
+
+void PictureBox::setAutoSize(bool v) {
+    autoSize_ = v;
+    if (v && hasPicture()) move(left(), top(), naturalWidth(), naturalHeight());
+}
+
+void PictureBox::copyFrom(const Control& prototype) {
+    Image::copyFrom(prototype);
+    if (auto* p = dynamic_cast<const PictureBox*>(&prototype)) {
+        backColor_ = p->backColor_;
+        autoSize_ = p->autoSize_;
+    }
+}
+
+// ---- Label ----
+
+Label::Label(Container& container, std::string name) : Control(container, std::move(name)) {
+    attach(new ControlWidget(this, container.area()));
+}
+
+void Label::setCaption(const std::string& text) {
+    caption_ = text;
+    if (widget()) widget()->update();
+}
+void Label::setForeColor(uint32_t bgr) {
+    foreColor_ = bgr;
+    if (widget()) widget()->update();
+}
+void Label::setBackColor(uint32_t bgr) {
+    backColor_ = bgr;
+    if (widget()) widget()->update();
+}
+void Label::setBackStyle(int s) {
+    backStyle_ = s;
+    if (widget()) widget()->update();
+}
+void Label::setAlignment(int a) {
+    alignment_ = a;
+    if (widget()) widget()->update();
+}
+void Label::setWordWrap(bool v) {
+    wordWrap_ = v;
+    if (widget()) widget()->update();
+}
+
+void Label::copyFrom(const Control& prototype) {
+    Control::copyFrom(prototype);
+    if (auto* p = dynamic_cast<const Label*>(&prototype)) {
+        caption_ = p->caption_;
+        foreColor_ = p->foreColor_;
+        backColor_ = p->backColor_;
+        backStyle_ = p->backStyle_;
+        alignment_ = p->alignment_;
+        wordWrap_ = p->wordWrap_;
+        if (widget()) widget()->update();
+    }
+}
+
+// ---- ListBox ----
+
+namespace {
+QListWidget* listOf(const Control* c) { return static_cast<QListWidget*>(c->widget()); }
+QLineEdit* editOf(const Control* c) { return static_cast<QLineEdit*>(c->widget()); }
+
+void setColors(QWidget* w, QPalette::ColorRole role, uint32_t bgr) {
+    if (!w) return;
+    QPalette pal = w->palette();
+    pal.setColor(role, colorFromBgr(bgr, pal.color(role)));
+    w->setPalette(pal);
+}
+}  // namespace
+
+ListBox::ListBox(Container& container, std::string name) : Control(container, std::move(name)) {
+    auto* w = new ListWidget(this, container.area());
+    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w->setFrameShape(QFrame::NoFrame);
+    attach(w);
+}
+
+void ListBox::applyFont() {
+    Control::applyFont();
+}
+
+void ListBox::addItem(const std::string& text) {
+    if (auto* w = listOf(this)) w->addItem(QString::fromStdString(text));
+}
+void ListBox::removeItem(int index) {
+    auto* w = listOf(this);
+    if (!w || index < 0 || index >= w->count()) fail(FailureKind::InvalidCall, name() + ": no item " + std::to_string(index));
+    delete w->takeItem(index);
+}
+void ListBox::clear() {
+    if (auto* w = listOf(this)) w->clear();
+}
+int ListBox::listCount() const { return listOf(this) ? listOf(this)->count() : 0; }
+std::string ListBox::list(int index) const {
+    auto* w = listOf(this);
+    if (!w || index < 0 || index >= w->count()) fail(FailureKind::Subscript, name() + ": no item " + std::to_string(index));
+    return w->item(index)->text().toStdString();
+}
+int ListBox::listIndex() const { return listOf(this) ? listOf(this)->currentRow() : -1; }
+void ListBox::setListIndex(int index) {
+    auto* w = listOf(this);
+    if (!w) return;
+    if (index < -1 || index >= w->count()) fail(FailureKind::InvalidCall, name() + ": no item " + std::to_string(index));
+    w->setCurrentRow(index);
+}
+int ListBox::topIndex() const {
+    auto* w = listOf(this);
+    if (!w || w->count() == 0) return 0;
+    QListWidgetItem* item = w->itemAt(0, 0);
+    return item ? w->row(item) : 0;
+}
+void ListBox::setTopIndex(int index) {
+    auto* w = listOf(this);
+    if (!w || index < 0 || index >= w->count()) return;
+    w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
+}
+void ListBox::setForeColor(uint32_t bgr) { setColors(widget(), QPalette::Text, bgr); }
+void ListBox::setBackColor(uint32_t bgr) { setColors(widget(), QPalette::Base, bgr); }
+
+void ListBox::copyFrom(const Control& prototype) {
+    Control::copyFrom(prototype);
+    if (widget() && prototype.widget()) widget()->setPalette(prototype.widget()->palette());
+}
+
+// ---- TextBox ----
+
+TextBox::TextBox(Container& container, std::string name) : Control(container, std::move(name)) {
+    auto* w = new LineEdit(this, container.area());
+    QObject::connect(w, &QLineEdit::textChanged, [this] {
+        if (onChange) onChange();
+    });
+    attach(w);
+}
+
+void TextBox::applyFont() { Control::applyFont(); }
+std::string TextBox::text() const { return editOf(this) ? editOf(this)->text().toStdString() : std::string(); }
+void TextBox::setText(const std::string& t) {
+    if (auto* w = editOf(this)) w->setText(QString::fromStdString(t));
+}
+void TextBox::setMaxLength(int n) {
+    maxLength_ = n;
+    if (auto* w = editOf(this)) w->setMaxLength(n > 0 ? n : 32767);
+}
+bool TextBox::locked() const { return editOf(this) && editOf(this)->isReadOnly(); }
+void TextBox::setLocked(bool v) {
+    if (auto* w = editOf(this)) w->setReadOnly(v);
+}
+void TextBox::setFocus() {
+    if (auto* w = editOf(this)) w->setFocus(Qt::OtherFocusReason);
+}
+bool TextBox::hasFocus() const { return editOf(this) && editOf(this)->hasFocus(); }
+void TextBox::setForeColor(uint32_t bgr) { setColors(widget(), QPalette::Text, bgr); }
+void TextBox::setBackColor(uint32_t bgr) { setColors(widget(), QPalette::Base, bgr); }
+void TextBox::setBorder(bool v) {
+    if (auto* w = editOf(this)) w->setFrame(v);
+}
+
+void TextBox::copyFrom(const Control& prototype) {
+    Control::copyFrom(prototype);
+    if (auto* p = dynamic_cast<const TextBox*>(&prototype)) setMaxLength(p->maxLength_);
+    if (widget() && prototype.widget()) widget()->setPalette(prototype.widget()->palette());
+}
+
+// ---- Timer ----
+
+Timer::Timer(Container& container, std::string name, int intervalMs, bool enabled)
+    : name_(std::move(name)), interval_(intervalMs), timer_(std::make_unique<QTimer>()) {
+    (void)container;
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (enabled_ && interval_ > 0 && onTimer) onTimer();
+    });
+    setEnabled(enabled);
+}
+
+Timer::~Timer() = default;
+
+void Timer::rearm() {
+    if (enabled_ && interval_ > 0) timer_->start(scaledMilliseconds(interval_));
+    else timer_->stop();
+}
+
+void Timer::setEnabled(bool v) {
+    if (v == enabled_) return;  // enabling an enabled timer keeps its interval running
+    enabled_ = v;
+    rearm();
+}
+
+void Timer::setInterval(int ms) {
+    if (ms < 0) fail(FailureKind::InvalidCall, name_ + ": negative interval");
+    interval_ = ms;
+    rearm();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// Failures and program end, carried over from the original's error model:
+// a failing operation throws Failure; "skip the failing statement and go on"
+// is skipFailure around that one statement; the immediate program end is
+// ProgramEnd, which is deliberately not a Failure so nothing swallows it.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+enum class FailureKind {
+    General,
+    Subscript,     // index out of an array's bounds
+    Overflow,      // a number does not fit its type
+    TypeMismatch,  // a text that is not a number, and the like
+    InvalidCall,   // an argument a procedure does not accept
+    File,          // a file cannot be opened, read or written
+    Device,        // a device (sound, camera) cannot be used
+    Network,       // the socket cannot do what was asked
+    Object,        // an object that does not exist (unloaded window, missing element)
+};
+
+const char* failureKindName(FailureKind kind);
+
+class Failure : public std::runtime_error {
+public:
+    Failure(FailureKind kind, const std::string& what);
+    FailureKind kind() const { return kind_; }
+
+private:
+    FailureKind kind_;
+};
+
+[[noreturn]] void fail(FailureKind kind, const std::string& what);
+
+// The immediate end of the program. main() catches it and exits with its
+// status; tests catch it and assert on it.
+struct ProgramEnd {
+    int status = 0;
+};
+
+[[noreturn]] void endProgram(int status = 0);
+
+// Runs one statement; a failure in it is dropped and the caller goes on.
+// ProgramEnd passes through.
+template <class F>
+void skipFailure(F&& statement) {
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace platform

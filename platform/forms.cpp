@@ -1,0 +1,225 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+#include "platform/application.h"
+#include "platform/widgets_internal.h"
+
+namespace platform {
+
+// The top-level widget of a form.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form* f) : QWidget(nullptr), form(f), router_(nullptr) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    Form* form;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
+        if (QPixmap* pm = pixmapOf(form->pixmap_)) p.drawPixmap(0, 0, *pm);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();  // the slot decides; it may run unload handlers that cancel
+        if (form->closeRequested) {
+            auto request = form->closeRequested;
+            QTimer::singleShot(0, [request] { request(); });
+        }
+    }
+    void resizeEvent(QResizeEvent*) override {}
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            int state = isMinimized() ? vbMinimized : isMaximized() ? vbMaximized : vbNormal;
+            if (state != form->windowState_) {
+                form->windowState_ = state;
+                if (form->onResize) form->onResize();
+            }
+        } else if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+            if (form->onActivate) form->onActivate();
+        }
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!dispatchKeyDown(*form, nullptr, e)) return;
+        dispatchKeyPress(*form, nullptr, e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override { dispatchKeyUp(*form, nullptr, e); }
+    void mousePressEvent(QMouseEvent* e) override { route(e, &MouseRouter::press); }
+    void mouseReleaseEvent(QMouseEvent* e) override { route(e, &MouseRouter::release); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { route(e, &MouseRouter::doubleClick); }
+    void mouseMoveEvent(QMouseEvent* e) override { route(e, &MouseRouter::move); }
+
+private:
+    // The form's own mouse events go through a stand-in control whose
+    // handlers are the form's.
+    void route(QMouseEvent* e, void (MouseRouter::*fn)(QMouseEvent*)) {
+        FormMouse proxy(*form);
+        router_.control_ = &proxy;
+        (router_.*fn)(e);
+        router_.control_ = nullptr;
+    }
+    struct FormMouse : Control {
+        explicit FormMouse(Form& f) : Control(f, f.name()) {
+            onMouseDown = f.onMouseDown;
+            onMouseMove = f.onMouseMove;
+            onMouseUp = f.onMouseUp;
+            onClick = f.onClick;
+            onDblClick = f.onDblClick;
+        }
+    };
+    MouseRouter router_;
+};
+
+// Key events inside a form whose controls do not take them (images, labels)
+// arrive at the form's window through Qt's propagation.
+
+Form::Form(std::string name) : Container(vbTwips), name_(std::move(name)) {
+    ensureApplication();
+    window_ = new FormWindow(this);
+    window_->setObjectName(QString::fromStdString(name_));
+    move(left_, top_, width_, height_);
+}
+
+Form::~Form() {
+    FormWindow* w = window_;
+    window_ = nullptr;
+    if (w) {
+        w->form = nullptr;
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+QWidget* Form::area() const { return window_; }
+
+void Form::move(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    if (width >= 0) width_ = width;
+    if (height >= 0) height_ = height;
+    if (!window_) return;
+    auto px = [](float twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    window_->setGeometry(px(left_), px(top_), std::max(1, px(width_)), std::max(1, px(height_)));
+}
+
+void Form::setCaption(const std::string& text) {
+    caption_ = text;
+    if (window_) window_->setWindowTitle(QString::fromStdString(text));
+}
+
+void Form::setBorderless(bool v) {
+    borderless_ = v;
+    if (!window_) return;
+    bool shown = window_->isVisible();
+    window_->setWindowFlag(Qt::FramelessWindowHint, v);
+    if (shown) window_->show();
+}
+
+bool Form::visible() const { return window_ && window_->isVisible(); }
+
+void Form::show() {
+    if (!window_) return;
+    if (windowState_ == vbMinimized) window_->showMinimized();
+    else window_->show();
+}
+
+void Form::hide() {
+    if (window_) window_->hide();
+}
+
+void Form::showModal() {
+    show();
+    QPointer<QWidget> w = window_;
+    while (w && w->isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+void Form::setWindowState(int state) {
+    if (!window_) return;
+    int before = windowState_;
+    windowState_ = state;
+    Qt::WindowStates s = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == vbMinimized) s |= Qt::WindowMinimized;
+    if (state == vbMaximized) s |= Qt::WindowMaximized;
+    window_->setWindowState(s);
+    // The original runs the resize handler at once, inside the caller.
+    if (before != state && onResize) onResize();
+}
+
+void Form::setTopmost(bool v) {
+    topmost_ = v;
+    if (!window_) return;
+    bool shown = window_->isVisible();
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, v);
+    if (shown) window_->show();
+}
+
+void Form::setAlpha(int a) {
+    alpha_ = std::clamp(a, 0, 255);
+    if (window_) window_->setWindowOpacity(alpha_ / 255.0);
+}
+
+void Form::startDrag() {
+    if (window_ && window_->windowHandle()) window_->windowHandle()->startSystemMove();
+}
+
+void Form::setEnabled(bool v) {
+    enabled_ = v;
+    if (window_) window_->setEnabled(v);
+}
+
+void Form::activate() {
+    if (!window_) return;
+    window_->raise();
+    window_->activateWindow();
+    window_->setFocus();
+}
+
+void Form::setBackColor(uint32_t bgr) {
+    backColor_ = bgr;
+    if (window_) window_->update();
+}
+
+void Form::setPicture(const Bytes& data) {
+    pixmap_ = decodePicture(data);
+    picture_ = data;
+    if (window_) window_->update();
+}
+
+void Form::clearPicture() {
+    pixmap_.reset();
+    picture_.clear();
+    if (window_) window_->update();
+}
+
+std::string Form::pictureId() const { return pictureIdOf(picture_); }
+
+namespace {
+// Holds an object until Qt's deferred deletion runs, which happens only when
+// control is back in the event loop that asked for it, not inside a wait
+// that a handler of the dying window started.
+class Keeper : public QObject {
+public:
+    explicit Keeper(std::shared_ptr<void> o) : object(std::move(o)) {}
+    std::shared_ptr<void> object;
+};
+}  // namespace
+
+void destroyLater(std::shared_ptr<void> object) {
+    if (!QCoreApplication::instance()) return;  // dropped with the last reference
+    (new Keeper(std::move(object)))->deleteLater();
+}
+
+}  // namespace platform

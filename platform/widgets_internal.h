@@ -1,0 +1,60 @@
+#pragma once
+// Qt widgets behind the controls and forms; only platform/ sees this header.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWidget>
+#include <memory>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+namespace platform {
+
+QColor colorFromBgr(uint32_t bgr, const QColor& systemDefault);
+int vbButton(Qt::MouseButton b);
+int vbButtons(Qt::MouseButtons b);
+int vbShift(Qt::KeyboardModifiers m);
+QPixmap* pixmapOf(const std::shared_ptr<void>& p);
+std::shared_ptr<void> decodePicture(const Bytes& data);
+
+// Runs the form's key preview and then the control's own handler. Returns
+// false when a handler swallowed the key (set the code to 0).
+bool dispatchKeyDown(Form& form, Control* control, QKeyEvent* e);
+bool dispatchKeyUp(Form& form, Control* control, QKeyEvent* e);
+bool dispatchKeyPress(Form& form, Control* control, QKeyEvent* e);
+
+// Mouse handling shared by every control widget: calls the control's
+// handlers in the original's order and accepts the event.
+class MouseRouter {
+public:
+    explicit MouseRouter(Control* c) : control_(c) {}
+    void press(QMouseEvent* e);
+    void release(QMouseEvent* e);
+    void doubleClick(QMouseEvent* e);
+    void move(QMouseEvent* e);
+    Control* control_;
+
+private:
+    bool afterDoubleClick_ = false;
+    bool pressedInside_ = false;
+};
+
+// The widget of images, picture boxes and labels: paints the control's look.
+class ControlWidget : public QWidget {
+public:
+    ControlWidget(Control* control, QWidget* parent);
+    Control* control;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override { router_.press(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { router_.release(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { router_.doubleClick(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { router_.move(e); }
+
+private:
+    MouseRouter router_;
+};
+
+}  // namespace platform
