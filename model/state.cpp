@@ -1,0 +1,7 @@
+#include "model/state.h"
+
+namespace model {
+
+State state;
+
+}  // namespace model
