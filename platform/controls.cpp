@@ -68,7 +68,7 @@ std::string pictureIdOf(const Bytes& data) {
 
 namespace {
 bool runKey(const KeyHandler& handler, int16_t& code, int shift) {
-    if (handler && code != 0) handler(code, shift);
+    if (handler && code != 0) guardEvent([&] { handler(code, shift); });
     return code != 0;
 }
 }  // namespace
@@ -100,7 +100,7 @@ bool dispatchKeyPress(Form& form, Control* control, QKeyEvent* e) {
     if (u >= 0x80 && u != 0) return true;  // only single-byte keys carry an ASCII code
     int16_t ascii = static_cast<int16_t>(u);
     auto run = [&](const KeyPressHandler& h) {
-        if (h && ascii != 0) h(ascii);
+        if (h && ascii != 0) guardEvent([&] { h(ascii); });
         return ascii != 0;
     };
     if (form.keyPreview && !run(form.onKeyPress)) return false;
@@ -123,7 +123,7 @@ void MouseRouter::press(QMouseEvent* e) {
     if (!control_->enabled()) return;
     QPointF p = unitsOf(control_, e);
     if (control_->onMouseDown)
-        control_->onMouseDown(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+        guardEvent([&] { control_->onMouseDown(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y())); });
 }
 
 void MouseRouter::release(QMouseEvent* e) {
@@ -136,8 +136,10 @@ void MouseRouter::release(QMouseEvent* e) {
     afterDoubleClick_ = false;
     // A handler may unload the control's window; take what we need first.
     ClickHandler onClick = click ? c->onClick : ClickHandler{};
-    if (c->onMouseUp) c->onMouseUp(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
-    if (onClick) onClick();
+    guardEvent([&] {
+        if (c->onMouseUp) c->onMouseUp(vbButton(e->button()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+        if (onClick) onClick();
+    });
 }
 
 void MouseRouter::doubleClick(QMouseEvent* e) {
@@ -145,7 +147,7 @@ void MouseRouter::doubleClick(QMouseEvent* e) {
     afterDoubleClick_ = true;
     pressedInside_ = true;
     if (!control_->enabled()) return;
-    if (e->button() == Qt::LeftButton && control_->onDblClick) control_->onDblClick();
+    if (e->button() == Qt::LeftButton && control_->onDblClick) guardEvent([&] { control_->onDblClick(); });
 }
 
 void MouseRouter::move(QMouseEvent* e) {
@@ -153,7 +155,7 @@ void MouseRouter::move(QMouseEvent* e) {
     if (!control_->enabled()) return;
     QPointF p = unitsOf(control_, e);
     if (control_->onMouseMove)
-        control_->onMouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), float(p.x()), float(p.y()));
+        guardEvent([&] { control_->onMouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), float(p.x()), float(p.y())); });
 }
 
 // ---- ControlWidget: images, picture boxes, labels ----
@@ -161,7 +163,15 @@ void MouseRouter::move(QMouseEvent* e) {
 ControlWidget::ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c), router_(c) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoMousePropagation);
+    if (dynamic_cast<PictureBox*>(c)) setFocusPolicy(Qt::ClickFocus);
 }
+
+void ControlWidget::keyPressEvent(QKeyEvent* e) {
+    Form& f = control->form();
+    if (dispatchKeyDown(f, control, e)) dispatchKeyPress(f, control, e);
+}
+
+void ControlWidget::keyReleaseEvent(QKeyEvent* e) { dispatchKeyUp(control->form(), control, e); }
 
 void ControlWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -330,6 +340,11 @@ void Control::zOrder(int position) {
     if (position == 0) widget_->raise();
     else widget_->lower();
 }
+
+void Control::setFocus() {
+    if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+bool Control::hasFocus() const { return widget_ && widget_->hasFocus(); }
 
 void Control::setToolTipText(const std::string& text) {
     toolTip_ = text;
@@ -593,7 +608,7 @@ void ListBox::copyFrom(const Control& prototype) {
 TextBox::TextBox(Container& container, std::string name) : Control(container, std::move(name)) {
     auto* w = new LineEdit(this, container.area());
     QObject::connect(w, &QLineEdit::textChanged, [this] {
-        if (onChange) onChange();
+        if (onChange) guardEvent([&] { onChange(); });
     });
     attach(w);
 }
@@ -611,10 +626,6 @@ bool TextBox::locked() const { return editOf(this) && editOf(this)->isReadOnly()
 void TextBox::setLocked(bool v) {
     if (auto* w = editOf(this)) w->setReadOnly(v);
 }
-void TextBox::setFocus() {
-    if (auto* w = editOf(this)) w->setFocus(Qt::OtherFocusReason);
-}
-bool TextBox::hasFocus() const { return editOf(this) && editOf(this)->hasFocus(); }
 void TextBox::setForeColor(uint32_t bgr) { setColors(widget(), QPalette::Text, bgr); }
 void TextBox::setBackColor(uint32_t bgr) { setColors(widget(), QPalette::Base, bgr); }
 void TextBox::setBorder(bool v) {
@@ -633,7 +644,7 @@ Timer::Timer(Container& container, std::string name, int intervalMs, bool enable
     : name_(std::move(name)), interval_(intervalMs), timer_(std::make_unique<QTimer>()) {
     (void)container;
     QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-        if (enabled_ && interval_ > 0 && onTimer) onTimer();
+        if (enabled_ && interval_ > 0 && onTimer) guardEvent([&] { onTimer(); });
     });
     setEnabled(enabled);
 }

@@ -99,6 +99,10 @@ public:
     void setFontSize(float points);
     void setFontBold(bool bold);
 
+    // Keyboard focus (picture boxes, list boxes and text boxes take it).
+    void setFocus();
+    bool hasFocus() const;
+
     // The Qt widget behind the control (tests drive it with QTest).
     QWidget* widget() const;
 
@@ -275,8 +279,6 @@ public:
     void setMaxLength(int characters);  // 0 = no limit
     bool locked() const;
     void setLocked(bool v);
-    void setFocus();
-    bool hasFocus() const;
     void setForeColor(uint32_t bgr);
     void setBackColor(uint32_t bgr);
     // Without a border the box blends into the picture behind it.

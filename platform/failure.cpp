@@ -1,5 +1,9 @@
 #include "platform/failure.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace platform {
 
 const char* failureKindName(FailureKind kind) {
@@ -23,5 +27,24 @@ Failure::Failure(FailureKind kind, const std::string& what)
 void fail(FailureKind kind, const std::string& what) { throw Failure(kind, what); }
 
 void endProgram(int status) { throw ProgramEnd{status}; }
+
+namespace {
+ProgramEndHandler& endHandler() {
+    static ProgramEndHandler h;
+    return h;
+}
+}  // namespace
+
+void setProgramEndHandler(ProgramEndHandler handler) { endHandler() = std::move(handler); }
+
+void endAtEventEdge(int status, const std::string& reason) {
+    if (endHandler()) {
+        endHandler()(status, reason);
+        return;
+    }
+    if (!reason.empty()) std::fprintf(stderr, "dorvana: unhandled failure: %s\n", reason.c_str());
+    std::fflush(nullptr);
+    _exit(status);  // the original's immediate end: no unload handlers, nothing else runs
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // a failing operation throws Failure; "skip the failing statement and go on"
 // is skipFailure around that one statement; the immediate program end is
 // ProgramEnd, which is deliberately not a Failure so nothing swallows it.
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -42,12 +43,34 @@ struct ProgramEnd {
 [[noreturn]] void endProgram(int status = 0);
 
 // Runs one statement; a failure in it is dropped and the caller goes on.
-// ProgramEnd passes through.
+// ProgramEnd passes through (it is not a std::exception).
 template <class F>
 void skipFailure(F&& statement) {
     try {
         statement();
     } catch (const std::exception&) {
+    }
+}
+
+// What happens when the program end, or a failure nothing handled, reaches
+// the edge of an event handler (a click, a timer, socket data), where it
+// cannot travel further up: by default the process ends at once with the
+// status (1 for an unhandled failure, after printing it). Tests install a
+// handler that records the end instead.
+using ProgramEndHandler = std::function<void(int status, const std::string& reason)>;
+void setProgramEndHandler(ProgramEndHandler handler);  // empty restores the default
+void endAtEventEdge(int status, const std::string& reason);
+
+// Runs an event handler; the program end and unhandled failures inside it
+// stop at this edge.
+template <class F>
+void guardEvent(F&& handler) {
+    try {
+        handler();
+    } catch (const ProgramEnd& end) {
+        endAtEventEdge(end.status, "");
+    } catch (const std::exception& e) {
+        endAtEventEdge(1, e.what());
     }
 }
 

@@ -26,15 +26,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!form) return;
         QPainter p(this);
         p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
         if (QPixmap* pm = pixmapOf(form->pixmap_)) p.drawPixmap(0, 0, *pm);
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the slot decides; it may run unload handlers that cancel
-        if (form->closeRequested) {
+        if (form && form->closeRequested) {
             auto request = form->closeRequested;
-            QTimer::singleShot(0, [request] { request(); });
+            QTimer::singleShot(0, [request] { guardEvent(request); });
         }
     }
     void resizeEvent(QResizeEvent*) override {}
@@ -42,19 +43,21 @@ protected:
         QWidget::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange) {
             int state = isMinimized() ? vbMinimized : isMaximized() ? vbMaximized : vbNormal;
-            if (state != form->windowState_) {
+            if (form && state != form->windowState_) {
                 form->windowState_ = state;
-                if (form->onResize) form->onResize();
+                if (form->onResize) guardEvent(form->onResize);
             }
         } else if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-            if (form->onActivate) form->onActivate();
+            if (form && form->onActivate) guardEvent(form->onActivate);
         }
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (!dispatchKeyDown(*form, nullptr, e)) return;
+        if (!form || !dispatchKeyDown(*form, nullptr, e)) return;
         dispatchKeyPress(*form, nullptr, e);
     }
-    void keyReleaseEvent(QKeyEvent* e) override { dispatchKeyUp(*form, nullptr, e); }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (form) dispatchKeyUp(*form, nullptr, e);
+    }
     void mousePressEvent(QMouseEvent* e) override { route(e, &MouseRouter::press); }
     void mouseReleaseEvent(QMouseEvent* e) override { route(e, &MouseRouter::release); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { route(e, &MouseRouter::doubleClick); }
@@ -64,6 +67,7 @@ private:
     // The form's own mouse events go through a stand-in control whose
     // handlers are the form's.
     void route(QMouseEvent* e, void (MouseRouter::*fn)(QMouseEvent*)) {
+        if (!form) return;
         FormMouse proxy(*form);
         router_.control_ = &proxy;
         (router_.*fn)(e);

@@ -52,6 +52,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { router_.release(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { router_.doubleClick(e); }
     void mouseMoveEvent(QMouseEvent* e) override { router_.move(e); }
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     MouseRouter router_;
