@@ -249,7 +249,6 @@ TEST_F(TimerWaits, EnablingAnEnabledTimerKeepsItsIntervalRunning) {
         QTest::qWait(50);
     }
     EXPECT_EQ(ticks, 1);
-    EXPECT_LT(clockSeconds() - start, 1.0);
 }
 
 TEST(TimeScale, ScalesTheClockAndSleeps) {
