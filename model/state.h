@@ -2,11 +2,14 @@
 // The module state of the table model folder: one struct, one global
 // instance, reset by tests. Each service of the folder keeps its share in a
 // struct of its own header, gathered here.
+#include "model/image_resource.h"
+#include "model/table.h"
 
 namespace model {
 
 struct State {
-    // Shares are added here as the folder's services land.
+    Table table;             // the seat hand records and the layout scale
+    PictureTables pictures;  // the picture-id tables
 
     void reset() { *this = State{}; }
 };
