@@ -18,9 +18,10 @@ namespace model {
 
 namespace {
 
-template <class Table>
-void fillFrom(Table& table, long base) {
-    for (long i = Table::lower; i <= Table::upper; ++i) table(i) = std::to_string(base + i);
+// Entry i of the table names the id base + i.
+template <class Ids>
+void fillFrom(Ids& table, long base) {
+    for (long i = Ids::lower; i <= Ids::upper; ++i) table(i) = std::to_string(base + i);
 }
 
 // The whole text must be a decimal number.
