@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 #include "model/state.h"
@@ -101,7 +103,10 @@ int16_t SaveResToFile(const std::string& id, const std::string& type, const std:
     return SaveResToFile(number, type, path);
 }
 
-int16_t LoadResPicture(platform::Image& target, const std::string& id) {
+namespace {
+
+template <class Id>
+int16_t loadInto(platform::Image& target, const Id& id) {
     const std::string scratch = ScratchFile();
     if (SaveResToFile(id, "GIF", scratch) != -1) return 0;
     target.loadPicture(scratch);
@@ -109,7 +114,8 @@ int16_t LoadResPicture(platform::Image& target, const std::string& id) {
     return -1;
 }
 
-int16_t LoadResPicture(platform::Form& target, const std::string& id) {
+template <class Id>
+int16_t loadInto(platform::Form& target, const Id& id) {
     const std::string scratch = ScratchFile();
     if (SaveResToFile(id, "GIF", scratch) != -1) return 0;
     std::ifstream in(scratch, std::ios::binary);
@@ -120,6 +126,13 @@ int16_t LoadResPicture(platform::Form& target, const std::string& id) {
     deleteScratchFile(scratch);
     return -1;
 }
+
+}  // namespace
+
+int16_t LoadResPicture(platform::Image& target, const std::string& id) { return loadInto(target, id); }
+int16_t LoadResPicture(platform::Image& target, long id) { return loadInto(target, id); }
+int16_t LoadResPicture(platform::Form& target, const std::string& id) { return loadInto(target, id); }
+int16_t LoadResPicture(platform::Form& target, long id) { return loadInto(target, id); }
 
 int16_t TilePictureCode(int bank, int16_t value) {
     const int v = value & 0xFF;

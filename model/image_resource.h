@@ -45,15 +45,22 @@ std::string ScratchFile();
 
 // Writes the bytes of the resource (id, type) to the file and returns -1;
 // returns 0, showing nothing, when the id or type is unknown or the file
-// cannot be written. The id is a whole number or its decimal text.
+// cannot be written (having written nothing or part of the file). The id is
+// a whole number or its decimal text. An existing file is replaced whole:
+// a shorter picture written over a longer one keeps none of its tail.
 int16_t SaveResToFile(const std::string& id, const std::string& type, const std::string& path);
 int16_t SaveResToFile(long id, const std::string& type, const std::string& path);
 
-// The loading protocol: the resource to the scratch file, and only when that
-// succeeded the picture from it into the control and the file deleted.
-// Returns -1 when the picture was loaded, 0 when the control kept its own.
+// The loading protocol every picture load follows: the resource ("GIF") to
+// the scratch file, and only when that succeeded the picture from it into
+// the control and the file deleted. Returns -1 when the picture was loaded,
+// 0 when the write failed and the control kept its picture (nothing is
+// deleted then). A picture that cannot be loaded, or a scratch file that
+// cannot be deleted, is a failure that goes to the caller.
 int16_t LoadResPicture(platform::Image& target, const std::string& id);
+int16_t LoadResPicture(platform::Image& target, long id);
 int16_t LoadResPicture(platform::Form& target, const std::string& id);
+int16_t LoadResPicture(platform::Form& target, long id);
 
 // The picture code of a tile or flower value on a bank: a tile (suit nibble
 // not 0, or 0 itself) 36 x bank + 9 x suit index + rank - 1, a flower
@@ -61,7 +68,9 @@ int16_t LoadResPicture(platform::Form& target, const std::string& id);
 int16_t TilePictureCode(int bank, int16_t value);
 
 // Shows the tile picture on MJ_Image(element) and makes it visible; an
-// element of 144 or more or a code of 225 or more changes nothing.
+// element of 144 or more or a code of 225 or more changes nothing. A failed
+// write leaves the image's picture and visibility; a negative element or
+// code fails.
 void ShowTilePicture(int16_t element, int16_t code);
 
 }  // namespace model

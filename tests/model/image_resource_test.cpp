@@ -207,13 +207,16 @@ TEST_F(PictureTest, LoadResPictureFollowsTheProtocol) {
     ASSERT_EQ(model::LoadResPicture(image, state.pictures.picClaim(2)), -1);
     EXPECT_EQ(image.pictureId(), "185");
     EXPECT_FALSE(scratchFileExists());
+    ASSERT_EQ(model::LoadResPicture(image, 161), -1);  // a fixed id of the caller
+    EXPECT_EQ(image.pictureId(), "161");
 
     // A failed write leaves the picture and visibility, and a scratch file
     // that an earlier failed load left behind is not deleted.
     std::ofstream(model::ScratchFile()) << "left behind";
     image.setVisible(false);
     EXPECT_EQ(model::LoadResPicture(image, state.pictures.picMissing(0)), 0);
-    EXPECT_EQ(image.pictureId(), "185");
+    EXPECT_EQ(model::LoadResPicture(image, 159), 0);
+    EXPECT_EQ(image.pictureId(), "161");
     EXPECT_FALSE(image.visible());
     EXPECT_TRUE(scratchFileExists());
 
