@@ -121,6 +121,10 @@ int16_t FindSlotByImage(int16_t imageIndex);
 // Sorts elements 0 to n - 1 in the hand order, no pictures. Any failure
 // (n beyond the array) restores the hall window and ends the program.
 void SortTiles(std::span<int16_t> tiles, uint8_t n);
+template <long Hi>
+void SortTiles(platform::Array<int16_t, 0, Hi>& tiles, uint8_t n) {
+    SortTiles(std::span<int16_t>(tiles.data(), tiles.count), n);
+}
 
 // Resets the four hand records and the per-hand values for a new hand and
 // blanks the status line Label3. The tile codes, the origins and

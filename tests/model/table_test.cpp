@@ -112,6 +112,13 @@ TEST(SortTiles, ACountBeyondTheArrayEndsTheProgram) {
     std::vector<int16_t> tiles = {0x11, 0x85, 0x29};
     EXPECT_THROW(model::SortTiles(tiles, 4), platform::ProgramEnd);
     EXPECT_EQ(tiles, (std::vector<int16_t>{0x11, 0x85, 0x29}));
+
+    platform::Array<int16_t, 0, 2> fixed;
+    fixed(0) = 0x11, fixed(1) = 0x85, fixed(2) = 0x29;
+    model::SortTiles(fixed, 3);
+    EXPECT_EQ(fixed(0), 0x85);
+    EXPECT_EQ(fixed(2), 0x11);
+    EXPECT_THROW(model::SortTiles(fixed, 255), platform::ProgramEnd);
 }
 
 TEST_F(TableTest, SortHandOrdersTheConcealedRangeOnly) {
