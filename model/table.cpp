@@ -76,7 +76,7 @@ int16_t FindSlotByImage(int16_t imageIndex) {
 
 namespace {
 
-// Steps 1 and 2 of both resets: the four hand records and the first
+// Shared by both resets: the four hand records and the first
 // per-hand values.
 void resetSeats() {
     for (int s = 0; s <= 3; ++s) {
