@@ -205,7 +205,10 @@ std::string windowFolder() {
 void setAnswerTimeoutMilliseconds(int milliseconds) { link().answerTimeout = milliseconds > 0 ? milliseconds : defaultAnswerTimeout; }
 int answerTimeoutMilliseconds() { return link().answerTimeout; }
 
-WindowHandle findWindow(const std::string& title) {
+namespace {
+
+// The newest live window with this title, of the one process when pid > 0.
+WindowHandle lookUp(const std::string& title, int64_t pid) {
     if (title.empty()) return 0;
     std::string folder = folderPath();
     std::string key = titleKey(title);
@@ -220,10 +223,19 @@ WindowHandle findWindow(const std::string& title) {
     std::sort(names.begin(), names.end(), std::greater<>());
     for (const std::string& name : names) {
         std::string path = folder + "/" + name;
+        if (pid > 0 && ownerOf(name) != pid) continue;
         if (link().localWindows.count(path) || probe(path) == Probe::Live) return handleFor(path);
         clearIfStale(folder, name);
     }
     return 0;
+}
+
+}  // namespace
+
+WindowHandle findWindow(const std::string& title) { return lookUp(title, 0); }
+
+WindowHandle findWindowOfProcess(const std::string& title, int64_t processId) {
+    return processId > 0 ? lookUp(title, processId) : 0;
 }
 
 bool postMessage(WindowHandle window, uint32_t code, int32_t wParam, int32_t lParam) {

@@ -34,6 +34,9 @@ constexpr int32_t SC_MINIMIZE = 0xF020;
 // The window that currently has this exact title; 0 when there is none.
 WindowHandle findWindow(const std::string& title);
 
+// The same among the windows of one process only.
+WindowHandle findWindowOfProcess(const std::string& title, int64_t processId);
+
 // Hands the message to the window and returns without waiting for it to be
 // handled; false when the window is gone.
 bool postMessage(WindowHandle window, uint32_t code, int32_t wParam = 0, int32_t lParam = 0);
