@@ -128,6 +128,19 @@ void clearIfStale(const std::string& folder, const std::string& name) {
     if (processGone(ownerOf(name))) ::unlink((folder + "/" + name).c_str());
 }
 
+// Clears away the sockets of every process that has ended (an immediate
+// end or a crash leaves its socket file behind).
+void sweep(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names) clearIfStale(folder, name);
+}
+
 // Connects with the sends and receives bounded by the answer time; -1 when
 // nothing listens.
 int connectTo(const std::string& path, int timeoutMs) {
@@ -314,6 +327,7 @@ struct Window::Impl {
         if (title.empty()) return true;
         std::string folder = folderPath();
         if (!ensureFolder(folder)) return false;
+        sweep(folder);
         char stamp[17];
         std::snprintf(stamp, sizeof stamp, "%016llx", static_cast<unsigned long long>(registrationStamp()));
         std::string name = titleKey(title) + stamp + "-" + std::to_string(::getpid());
