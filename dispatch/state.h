@@ -24,6 +24,12 @@ struct State {
     // watcher's display redraws a hand: entries 0 to 3 the red-dragon stack,
     // 4 to 7 the wild-tile stack (counted by SeatHand::frontLow and frontHigh).
     platform::Array<platform::Array<int16_t, 0, 7>, 0, 3> meldInd;
+    // Own flower replacements still due, and the same per other relative
+    // seat (entry 0 unused).
+    int16_t flowerPending = 0;
+    platform::Array<int16_t, 0, 3> flowerCount;
+    // Number of the hand at this table, counted from 1.
+    int16_t juNum = 0;
 
     void reset() { *this = State{}; }
 };
