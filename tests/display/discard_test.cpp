@@ -139,7 +139,9 @@ TEST_F(DiscardTest, OwnDiscardWaitsForTheRightSeat) {
     EXPECT_EQ(tile(ind).width(), 36);
     EXPECT_EQ(tile(ind).height(), 50);
     EXPECT_EQ(hand(0).riverX, 358 + 36);
-    EXPECT_TRUE(atBack(tile(ind)));
+    // Sent behind the table's images (only the right seat's new tile went behind it since).
+    EXPECT_LT(stackIndex(tile(ind)), stackIndex(tile(0)));
+    EXPECT_LT(stackIndex(tile(ind)), stackIndex(tile(hand(0).mj(6).ind)));
 }
 
 TEST_F(DiscardTest, OwnNinthDiscardStartsARow32Higher) {
