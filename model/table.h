@@ -91,18 +91,6 @@ struct Table {
     // the table is multiplied by scaleX, every top and height by scaleY.
     float scaleX = 1.0f;
     float scaleY = 1.0f;
-
-    // Tile image width and height per table side for the current drawing
-    // step; the table view reset sets the wall sizes and each drawing
-    // procedure sets its own before it places images.
-    platform::Array<int16_t, 0, 3> tileW;
-    platform::Array<int16_t, 0, 3> tileH;
-
-    // The wall pointers, in wall positions (= MJ_Image elements 0 to 143):
-    // MJPOINT the next tile from the front, MJFIRST the next from the back
-    // (replacement draws). Set when the wall is broken.
-    int16_t MJPOINT = 0;
-    int16_t MJFIRST = 0;
 };
 
 // The hand order: true when a belongs after b, that is when its suit bit is
