@@ -1,0 +1,7 @@
+#include "dispatch/state.h"
+
+namespace dispatch {
+
+State state;
+
+}  // namespace dispatch

@@ -1,0 +1,33 @@
+#pragma once
+// The module state of the dispatcher folder: one struct, one global
+// instance, reset by tests.
+#include <cstdint>
+
+#include "platform/array.h"
+
+namespace dispatch {
+
+struct State {
+    // The wild tile of the hand (a TileCode); -1 from the hand reset until
+    // the server announces it. Once it is above 0 the own hand's sort
+    // redraws only the slots whose code changed.
+    int16_t wildTile = -1;
+    // The indicator tile turned up in the wall.
+    int16_t flipTile = 0;
+    // -1 while a hand is in progress (from the wall building to its end).
+    int16_t inGame = 0;
+    // Frames received so far in a one-frame-per-seat sequence.
+    int16_t seatMsgCount = 0;
+    // Settlement frames received for this hand.
+    int16_t settleFrames = 0;
+    // Per relative seat up to 8 tile images brought to the front when the
+    // watcher's display redraws a hand: entries 0 to 3 the red-dragon stack,
+    // 4 to 7 the wild-tile stack (counted by SeatHand::frontLow and frontHigh).
+    platform::Array<platform::Array<int16_t, 0, 7>, 0, 3> meldInd;
+
+    void reset() { *this = State{}; }
+};
+
+extern State state;
+
+}  // namespace dispatch

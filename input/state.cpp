@@ -1,0 +1,7 @@
+#include "input/state.h"
+
+namespace input {
+
+State state;
+
+}  // namespace input
