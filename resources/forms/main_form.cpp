@@ -208,6 +208,7 @@ MainForm::MainForm()
     Location.setFontBold(true);
     imgLocation.setStretch(true);
     imgLocation.move(632, 654, 394, 39);
+    imgLocation.zOrder(1);  // the plate lies behind the table title
     imgword1.move(640, 659, 57, 13);
     imgword2.move(640, 675, 57, 13);
     imgKoupai(0).setVisible(false);

@@ -64,6 +64,10 @@ inline void fitToScreen() {
     if (!full) {
         f.Pic1.setPicture(f.Pic2.picture());
         f.Pic1.zOrder(1);
+        f.Host.move(6, 192);
+        f.Zhuang.move(45, 192);
+        f.Sysmsg(0).setFontSize(8);
+        f.Sysmsg(1).setFontSize(8);
     }
 }
 
