@@ -132,7 +132,9 @@ TEST_P(Animations, CompassOfTheOwnSeat) {
 
 TEST_P(Animations, WallsGrowColumnByColumnThenTheHallHearsOfTheHand) {
     MainForm& f = form();
-    platform::hall::Window hall("测试大厅");
+    // A title of this process's own: test programs run side by side.
+    const std::string title = "测试大厅" + std::to_string(QCoreApplication::applicationPid());
+    platform::hall::Window hall(title);
     std::vector<int> heard;
     std::vector<int> tilesWhenHeard;
     hall.setWindowProc([&](platform::hall::WindowHandle, uint32_t code, int32_t, int32_t) {
@@ -142,7 +144,7 @@ TEST_P(Animations, WallsGrowColumnByColumnThenTheHallHearsOfTheHand) {
         tilesWhenHeard.push_back(n);
         return 0;
     });
-    model::state.hall.hallTitle = "测试大厅";
+    model::state.hall.hallTitle = title;
 
     // What the table shows each time the waits let events in.
     std::set<int> seen;
