@@ -12,15 +12,16 @@ struct State {
     // seat the turn with a hand of 3n + 2 tiles; cleared by a discard, the
     // claim buttons and the hand resets.
     int16_t canDiscard = 0;
-    // -1 while automatic play keeps playing for the own seat.
+    // -1 while automatic play keeps playing the hand; cleared per hand by the
+    // wall building.
     int16_t autoFollow = 0;
+    // -1 after an own chow was laid; cleared per hand by the wall building.
+    int16_t chowLaid = 0;
     // The own hand slots the player chose for the claim just requested: the
     // lower and the higher tile of a chow; the first own tile of a kong, or
     // the slot of the added tile of a one-tile kong.
     platform::Array<int16_t, 0, 1> chowChoice;
     platform::Array<int16_t, 0, 0> kongChoice;
-    // Toolbar buttons already pressed for this hand (2: ready).
-    platform::Array<bool, 0, 8> btnDone;
     // The player pressed the ready button.
     int16_t readyClicked = 0;
 
