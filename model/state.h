@@ -5,11 +5,18 @@
 #include "model/image_resource.h"
 #include "model/table.h"
 
+#include "model/debug_log.h"
+#include "model/hall_window.h"
+#include "model/sound.h"
+
 namespace model {
 
 struct State {
     Table table;             // the seat hand records and the layout scale
     PictureTables pictures;  // the picture-id tables
+    DebugLog log;            // the debug log's banner flag
+    SoundState sound;        // the sound files, soundOn, the device and its one buffer
+    HallWindow hall;         // the hall window's title
 
     void reset() { *this = State{}; }
 };
