@@ -17,7 +17,7 @@ namespace testsupport {
 
 class ScriptedServer {
 public:
-    ScriptedServer();  // listens on a free port of 127.0.0.1
+    ScriptedServer();  // listens on a free port of 127.0.0.1 below 32768
     ~ScriptedServer();
 
     uint16_t port() const;
