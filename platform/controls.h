@@ -175,6 +175,8 @@ public:
     bool hasPicture() const;
     // The picture's data as it was given (empty for none).
     const Bytes& picture() const { return picture_; }
+    // The picture's bytes as they were set ("" for none), to copy it elsewhere.
+    const Bytes& pictureData() const { return picture_; }
     // The resource id the generator wrote into the picture, "" for none.
     std::string pictureId() const;
     // The picture's size in pixels, and in the container's units.
