@@ -1,7 +1,6 @@
 #include "app/wiring.h"
 
 #include "display/score.h"
-#include "model/state.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/hero_form.h"
@@ -68,9 +67,6 @@ void wireBoards() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
-    // The debug log is named after the main window's caption and shows the own seat.
-    model::state.log.caption = [] { return forms::mainForm.loaded() ? forms::mainForm->caption() : std::string(); };
-    model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
     wireBoards();
 }
 

@@ -9,6 +9,7 @@
 #include "dispatch/state.h"
 #include "display/state.h"
 #include "input/state.h"
+#include "layout/state.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
 #include "model/state.h"
@@ -47,8 +48,8 @@ int16_t checkedSlot(long slot) {
 
 // Sets a side's tile size from its constants at the layout scale.
 void setTileSize(int side, double width, double height) {
-    table().tileW(side) = platform::cint(width * sx());
-    table().tileH(side) = platform::cint(height * sy());
+    layout::state.tileW(side) = platform::cint(width * sx());
+    layout::state.tileH(side) = platform::cint(height * sy());
 }
 
 uint8_t relativeSeat(uint8_t seatMask) {
@@ -68,11 +69,11 @@ int16_t largePicture(int16_t value) {
     return static_cast<int16_t>(144 + 9 * suitIndex(value) + value % 16 - 1);
 }
 
-void advanceFront() { table().MJPOINT = static_cast<int16_t>((table().MJPOINT + 1) % 144); }
+void advanceFront() { dispatch::state.MJPOINT = static_cast<int16_t>((dispatch::state.MJPOINT + 1) % 144); }
 // The back of the wall is used column by column, each column from its first
 // to its last position, the columns going backwards.
 void advanceBack() {
-    int16_t& p = table().MJFIRST;
+    int16_t& p = dispatch::state.MJFIRST;
     p = static_cast<int16_t>(p % 3 == 2 ? (p + 139) % 144 : (p + 1) % 144);
 }
 
@@ -83,7 +84,7 @@ void moveDiscardToRows(int d) {
     model::SeatHand& h = hand(d);
     static const double discardSize[4][2] = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
     setTileSize(d, discardSize[d][0], discardSize[d][1]);
-    const int w = table().tileW(d), ht = table().tileH(d);
+    const int w = layout::state.tileW(d), ht = layout::state.tileH(d);
     platform::Image& image = tileImage(st.lastInd);
     image.move(h.riverX, h.riverY, static_cast<float>(w), static_cast<float>(ht));
     if (d == 0) {
@@ -154,7 +155,7 @@ void moveDiscardToRows(int d) {
 // Where slot n of another seat's concealed row stands.
 void placeOtherHandTile(int s, platform::Image& image, int n, bool gap) {
     const model::SeatHand& h = hand(s);
-    const float w = table().tileW(s), ht = table().tileH(s);
+    const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
     float left = 0, top = 0;
     int16_t back = 0;
     switch (s) {
@@ -186,7 +187,7 @@ void receiveForOtherSeat(int s, uint8_t count) {
     if (flowerCount(s) > 0) {
         // A flower's replacement: the tile leaves the back of the wall, the
         // seat's row keeps its count.
-        tileImage(table().MJFIRST).setVisible(false);
+        tileImage(dispatch::state.MJFIRST).setVisible(false);
         advanceBack();
         flowerCount(s) = static_cast<int16_t>(flowerCount(s) - 1);
         return;
@@ -195,19 +196,19 @@ void receiveForOtherSeat(int s, uint8_t count) {
     checkedSlot(n + count - 1);
     h.concealedCount = platform::narrow16(h.concealedCount + count);
     if (count == 1 && state.frontDraw == 0) {
-        platform::Image& image = tileImage(table().MJFIRST);
+        platform::Image& image = tileImage(dispatch::state.MJFIRST);
         placeOtherHandTile(s, image, n, true);
         h.mj(n).typ = model::SLOT_CONCEALED;
-        h.mj(n).ind = table().MJFIRST;
+        h.mj(n).ind = dispatch::state.MJFIRST;
         advanceBack();
         return;
     }
     for (int i = 0; i < count; ++i) {
-        platform::Image& image = tileImage(table().MJPOINT);
+        platform::Image& image = tileImage(dispatch::state.MJPOINT);
         const bool gap = count == 1 && (dispatch::state.wildTile > 0 || h.concealedCount == 14);
         placeOtherHandTile(s, image, n, gap);
         h.mj(n).typ = model::SLOT_CONCEALED;
-        h.mj(n).ind = table().MJPOINT;
+        h.mj(n).ind = dispatch::state.MJPOINT;
         advanceFront();
         ++n;
     }
@@ -215,7 +216,7 @@ void receiveForOtherSeat(int s, uint8_t count) {
 
 void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
     model::SeatHand& h = hand(0);
-    const int16_t w = table().tileW(0), ht = table().tileH(0);
+    const int16_t w = layout::state.tileW(0), ht = layout::state.tileH(0);
     const int f = h.firstConcealed, c = h.concealedCount;
     if (count != 1) {
         // A deal block of six: faces up, unsorted until the hand is complete.
@@ -227,10 +228,10 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
             model::TileSlot& slot = h.mj(n);
             slot.value = v;
             slot.typ = model::SLOT_CONCEALED;
-            slot.ind = table().MJPOINT;
+            slot.ind = dispatch::state.MJPOINT;
             const bool flower = (v / 16) % 16 == 0 && v >= 1 && v <= 9;
-            model::ShowTilePicture(table().MJPOINT, flower ? static_cast<int16_t>(215 + v) : largePicture(v));
-            platform::Image& image = tileImage(table().MJPOINT);
+            model::ShowTilePicture(dispatch::state.MJPOINT, flower ? static_cast<int16_t>(215 + v) : largePicture(v));
+            platform::Image& image = tileImage(dispatch::state.MJPOINT);
             image.zOrder(0);
             image.move(static_cast<float>(h.handX + n * w), h.handY, w, ht);
             image.zOrder(0);
@@ -251,7 +252,7 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
         }
         if (found < 0) platform::fail(platform::FailureKind::InvalidCall, "no flower in the hand to replace");
         const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
-        platform::Image& wallTile = tileImage(table().MJFIRST);
+        platform::Image& wallTile = tileImage(dispatch::state.MJFIRST);
         model::TileSlot& slot = h.mj(found);
         slot.value = v;
         slot.typ = model::SLOT_CONCEALED;
@@ -276,7 +277,7 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
         slot.value = v;
         slot.typ = model::SLOT_CONCEALED;
         if (state.frontDraw != 0) {
-            slot.ind = table().MJPOINT;
+            slot.ind = dispatch::state.MJPOINT;
             platform::Image& image = tileImage(slot.ind);
             model::ShowTilePicture(slot.ind, largePicture(v));
             image.move(static_cast<float>(h.handX + n * w), h.handY, w, ht);
@@ -284,7 +285,7 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
             if (dispatchState.wildTile > 0) image.setLeft(image.left() + w / 2.0f);
             advanceFront();
         } else {
-            slot.ind = table().MJFIRST;
+            slot.ind = dispatch::state.MJFIRST;
             platform::Image& image = tileImage(slot.ind);
             model::ShowTilePicture(slot.ind, largePicture(v));
             image.move(h.handX + n * w + w / 2.0f, h.handY, w, ht);
@@ -305,20 +306,20 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
 // ---- meld geometry --------------------------------------------------------
 
 // Left of own meld slot m while tileW(0) holds the meld width.
-float ownMeldLeft(int m) { return hand(0).handX + (m + 1) * (table().tileW(0) - 2 * sx()); }
+float ownMeldLeft(int m) { return hand(0).handX + (m + 1) * (layout::state.tileW(0) - 2 * sx()); }
 
 // Left and top of another seat's meld slot n.
 float otherMeldLeft(int side, int n) {
     const model::SeatHand& h = hand(side);
     if (side == 1) return h.handX - 5 * sx() * n;
-    if (side == 2) return static_cast<float>(h.handX - n * table().tileW(2));
+    if (side == 2) return static_cast<float>(h.handX - n * layout::state.tileW(2));
     return h.handX - 5 * sx() * n - 10 * sx();
 }
 float otherMeldTop(int side, int n) {
     const model::SeatHand& h = hand(side);
-    if (side == 1) return h.handY + n * (table().tileH(1) - 17 * sy());
+    if (side == 1) return h.handY + n * (layout::state.tileH(1) - 17 * sy());
     if (side == 2) return h.handY;
-    return h.handY - n * (table().tileH(3) - 17 * sy());
+    return h.handY - n * (layout::state.tileH(3) - 17 * sy());
 }
 
 // Copies slot records from high to low so nothing is overwritten before it
@@ -328,7 +329,7 @@ void shiftSlotsUp(int from, int downTo, int by, int shift) {
     for (int i = from; i >= downTo; --i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i - by));
         platform::Image& image = tileImage(h.mj(i).ind);
-        image.setLeft(image.left() + shift * table().tileW(0));
+        image.setLeft(image.left() + shift * layout::state.tileW(0));
     }
 }
 
@@ -339,7 +340,7 @@ void drawOwnMeldFaces(const platform::Array<int16_t, 0, 2>& tiles) {
     for (int i = 2; i >= 0; --i) {
         const int16_t ind = h.mj(checkedSlot(k - i)).ind;
         platform::Image& image = tileImage(ind);
-        image.move(ownMeldLeft(k - i), h.handY, table().tileW(0), table().tileH(0));
+        image.move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
         model::ShowTilePicture(ind, facePicture(0, tiles(2 - i)));
         image.zOrder(0);
     }
@@ -362,15 +363,15 @@ void placeSingleKongTile(int side, const platform::Array<int16_t, 0, 2>& tiles) 
             break;
         case 1:
             left = h.handX - 5 * sx() * (i + 1);
-            top = h.handY + (i + 1) * (table().tileH(1) - 17 * sy()) - 17 * sy();
+            top = h.handY + (i + 1) * (layout::state.tileH(1) - 17 * sy()) - 17 * sy();
             break;
         case 2:
-            left = static_cast<float>(h.handX - (i + 1) * table().tileW(2));
+            left = static_cast<float>(h.handX - (i + 1) * layout::state.tileW(2));
             top = h.handY - 18 * sy();
             break;
         default:
             left = tileImage(h.mj(i + 1).ind).left();
-            top = h.handY - (i + 1) * (table().tileH(3) - 17 * sy()) - 17 * sy();
+            top = h.handY - (i + 1) * (layout::state.tileH(3) - 17 * sy()) - 17 * sy();
             break;
         }
         image.move(left, top);
@@ -437,10 +438,10 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
         model::PlayWave(file, 0);
         model::SetWaveVolume(3000);
     }
-    State& st = state;
-    st.bubbleOn = -1;
-    st.bubbleTick = 0;
-    st.bubbleSeat = static_cast<int16_t>(side - 1);
+    session::State& session = session::state;
+    session.bubbleOn = -1;
+    session.bubbleTick = 0;
+    session.bubbleSeat = static_cast<int16_t>(side - 1);
     for (int i = 1; i <= 3; ++i) {
         if (i == side) continue;
         form.Speak(i - 1).setVisible(false);
@@ -529,8 +530,8 @@ void reveal(int s, int k) {
     }
     for (int j = f; j <= f + k - 1; ++j) {
         platform::Image& image = tileImage(h.mj(j).ind);
-        image.setWidth(table().tileW(s));
-        image.setHeight(table().tileH(s));
+        image.setWidth(layout::state.tileW(s));
+        image.setHeight(layout::state.tileH(s));
     }
     if (winner && (k - 2) % 3 != 0) {
         // A win on a discard: the discard joins the end of the winner's hand.
@@ -538,7 +539,7 @@ void reveal(int s, int k) {
         const float L = last.left(), T = last.top();
         platform::Image& image = tileImage(st.lastInd);
         model::ShowTilePicture(st.lastInd, facePicture(s, st.lastTile));
-        const float w = table().tileW(s), ht = table().tileH(s);
+        const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
         if (s == 1) {
             image.move(L - 5 * sx(), T + ht - 13 * sy(), w, ht);
             image.zOrder(0);
@@ -585,7 +586,7 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
         const platform::PictureBox& surface = mainForm().Pic1;
         const float surfaceW = surface.width() / 15.0f, surfaceH = surface.height() / 15.0f;
         // Centred with the image's size from before the resize.
-        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, table().tileW(d), table().tileH(d));
+        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, layout::state.tileW(d), layout::state.tileH(d));
         // The right seat's discard goes behind the other images of the table.
         image.zOrder(d == 3 ? 1 : 0);
         h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
@@ -669,7 +670,7 @@ void LayoutOwnExposedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 2>
     }
     // The claimed discard is the fourth tile, on top of the middle one.
     platform::Image& fourth = tileImage(state.lastInd);
-    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), table().tileW(0), table().tileH(0));
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
     model::ShowTilePicture(state.lastInd, facePicture(0, tiles(2)));
     fourth.zOrder(0);
     setTileSize(0, 48, 78);
@@ -682,13 +683,13 @@ void LayoutOwnConcealedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 
     setTileSize(0, 45, 60);
     for (int i = 2; i >= 0; --i) {
         const int16_t ind = h.mj(checkedSlot(k - i)).ind;
-        tileImage(ind).move(ownMeldLeft(k - i), h.handY, table().tileW(0), table().tileH(0));
+        tileImage(ind).move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
         model::ShowTilePicture(ind, 8);
     }
     State& st = state;
     st.lastInd = h.mj(checkedSlot(kongSlot + 3)).ind;
     platform::Image& fourth = tileImage(st.lastInd);
-    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), table().tileW(0), table().tileH(0));
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
     fourth.zOrder(0);
     model::ShowTilePicture(st.lastInd, facePicture(0, tiles(2)));
     setTileSize(0, 48, 78);
@@ -696,7 +697,7 @@ void LayoutOwnConcealedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 
     for (int i = f + 3; i <= f + c - 2; ++i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
         tileImage(h.mj(i).ind)
-            .move(static_cast<float>(h.handX + i * table().tileW(0)), h.handY, table().tileW(0), table().tileH(0));
+            .move(static_cast<float>(h.handX + i * layout::state.tileW(0)), h.handY, layout::state.tileW(0), layout::state.tileH(0));
     }
 }
 
@@ -711,7 +712,7 @@ void LayoutOwnSingleKong(int16_t addSlot) {
     for (int i = addSlot; i <= f + c - 2; ++i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
         platform::Image& image = tileImage(h.mj(i).ind);
-        image.setLeft(image.left() - table().tileW(0));
+        image.setLeft(image.left() - layout::state.tileW(0));
     }
 }
 
@@ -736,7 +737,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
         if (side == 0) {
             if (kind == OP_CHOW) {
                 LayoutOwnChow(in.chowChoice(0), in.chowChoice(1), tiles);
-                st.chowLaid = -1;
+                input::state.chowLaid = -1;
             } else {
                 LayoutOwnPung(tiles);
             }
@@ -761,7 +762,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
                 const int16_t ind = h.mj(n).ind;
                 platform::Image& image = tileImage(ind);
                 model::ShowTilePicture(ind, facePicture(side, tiles(n - (k - 2))));
-                image.move(otherMeldLeft(side, n), otherMeldTop(side, n), table().tileW(side), table().tileH(side));
+                image.move(otherMeldLeft(side, n), otherMeldTop(side, n), layout::state.tileW(side), layout::state.tileH(side));
                 if (side == 1) image.zOrder(0);
                 if (side == 3) image.zOrder(1);
             }
@@ -770,11 +771,11 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             platform::Image& moved = tileImage(h.mj(checkedSlot(L)).ind);
             platform::Image& before = tileImage(h.mj(checkedSlot(L - 1)).ind);
             if (side == 1)
-                moved.move(before.left() - 5 * sx(), before.top() + 0.65f * table().tileW(1));
+                moved.move(before.left() - 5 * sx(), before.top() + 0.65f * layout::state.tileW(1));
             else if (side == 2)
-                moved.setLeft(h.handX - (L + 1.3f) * table().tileW(2));
+                moved.setLeft(h.handX - (L + 1.3f) * layout::state.tileW(2));
             else
-                moved.move(before.left() - 5 * sx(), before.top() - 0.65f * table().tileW(3));
+                moved.move(before.left() - 5 * sx(), before.top() - 0.65f * layout::state.tileW(3));
         }
         break;
 
@@ -800,8 +801,8 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
         }
         for (int n = k - 2; n <= k; ++n) {
             platform::Image& image = tileImage(h.mj(n).ind);
-            image.setHeight(table().tileH(side));
-            image.setWidth(table().tileW(side));
+            image.setHeight(layout::state.tileH(side));
+            image.setWidth(layout::state.tileW(side));
         }
         if (side == 0) {
             if (kind == OP_EXPOSED_KONG)
@@ -813,8 +814,8 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             if (kind == OP_CONCEALED_KONG) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
         } else {
             platform::Image& fourth = tileImage(st.lastInd);
-            fourth.setHeight(table().tileH(side));
-            fourth.setWidth(table().tileW(side));
+            fourth.setHeight(layout::state.tileH(side));
+            fourth.setWidth(layout::state.tileW(side));
             for (int n = k - 2; n <= k; ++n) {
                 const int16_t ind = h.mj(n).ind;
                 platform::Image& image = tileImage(ind);
@@ -826,7 +827,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             }
             platform::Image& middle = tileImage(h.mj(k - 1).ind);
             if (side == 2) {
-                fourth.move(static_cast<float>(h.handX - (k - 1) * table().tileW(2)), h.handY - 18 * sy());
+                fourth.move(static_cast<float>(h.handX - (k - 1) * layout::state.tileW(2)), h.handY - 18 * sy());
             } else {
                 fourth.move(middle.left(), middle.top() - 18 * sy());
                 fourth.zOrder(0);
@@ -850,8 +851,8 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
         }
         platform::Image& added = tileImage(h.mj(k - 2).ind);
         added.zOrder(0);
-        added.setHeight(table().tileH(side));
-        added.setWidth(table().tileW(side));
+        added.setHeight(layout::state.tileH(side));
+        added.setWidth(layout::state.tileW(side));
         if (tiles(2) == 0x15) h.mj(0) = h.mj(k - 2);
         if (side == 0) {
             LayoutOwnSingleKong(in.kongChoice(0));
@@ -872,8 +873,8 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
                 if ((h.concealedCount - 2) % 3 != 0) {
                     // Won on another seat's discard: it stands beside the hand.
                     const int last = checkedSlot(h.firstConcealed + h.concealedCount - 1);
-                    const float left = tileImage(h.mj(last).ind).left() + table().tileW(0);
-                    tileImage(st.lastInd).move(left, h.handY, table().tileW(0), table().tileH(0));
+                    const float left = tileImage(h.mj(last).ind).left() + layout::state.tileW(0);
+                    tileImage(st.lastInd).move(left, h.handY, layout::state.tileW(0), layout::state.tileH(0));
                     model::ShowTilePicture(st.lastInd, facePicture(0, st.lastTile));
                 }
             }
@@ -923,7 +924,7 @@ void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values)
         if (hand(s).concealedCount != 0) return;
 
     model::SeatHand& own = hand(0);
-    if (!session::state.watchMode) {
+    if (session::state.watchMode == 0) {
         for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
             const model::TileSlot& slot = own.mj(checkedSlot(j));
             model::ShowTilePicture(slot.ind, facePicture(0, static_cast<int16_t>(slot.value & 0xFF)));
@@ -932,8 +933,8 @@ void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values)
         model::SortHand(0, own.concealedCount);
         for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
             platform::Image& image = tileImage(own.mj(checkedSlot(j)).ind);
-            image.setWidth(table().tileW(0));
-            image.setHeight(table().tileH(0));
+            image.setWidth(layout::state.tileW(0));
+            image.setHeight(layout::state.tileH(0));
         }
     }
     for (int s = 1; s <= 3; ++s) {

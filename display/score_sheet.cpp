@@ -12,6 +12,7 @@
 #include "model/waits.h"
 #include "platform/forms.h"
 #include "platform/gbk.h"
+#include "platform/vb_math.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
@@ -97,6 +98,14 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
     if (__builtin_add_overflow(a, b, &sum))
         return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return sum;
+}
+
+// A balance as a whole amount: rounded half to even, held at the ends of the
+// 64-bit range (a double may lie just beyond them).
+int64_t wholeAmount(double amount) {
+    if (amount >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (amount <= -9223372036854775807.0) return std::numeric_limits<int64_t>::min();
+    return platform::cll(amount);
 }
 
 std::string titleOf(int seat) {
@@ -200,7 +209,7 @@ void ShowScoreSheet() {
         session.player(s).title = titleOf(s);
         main.Level(s).setCaption(session.player(s).title);
     }
-    history.Num.addItem(model::PadLeft(std::to_string(dispatch::state.juNum), 12));
+    history.Num.addItem(model::PadLeft(std::to_string(session::state.juNum), 12));
     for (int s = 0; s <= 3; ++s) {
         board.State(s).addItem("   房间条数:  " + std::to_string(item(s, 0)));
         board.State(s).addItem(" ");
@@ -212,15 +221,19 @@ void ShowScoreSheet() {
         session::PlayerInfo& p = session.player(s);
         const int64_t result = st.roundValue(s);
         const std::string unit = unitOf(s);
-        p.coins = saturatingAdd(p.coins, result);
-        if (p.coins < 0) p.coins = 0;
+        // The balances are kept as whole amounts: rounded half to even into
+        // 64 bits before the hand's result is added.
+        int64_t coins = saturatingAdd(wholeAmount(p.coins), result);
+        if (coins < 0) coins = 0;
+        p.coins = static_cast<double>(coins);
         if (result > 0 || (result == 0 && model::state.table.custom(s).huScore > 0))
             ++p.wins;
         else
             ++p.losses;
-        p.points = saturatingAdd(p.points, result);
-        if (p.points < 0) p.points = 1;
-        main.Cash(s).setCaption(std::to_string(p.coins) + unit);
+        int64_t points = saturatingAdd(wholeAmount(p.points), result);
+        if (points < 0) points = 1;
+        p.points = static_cast<double>(points);
+        main.Cash(s).setCaption(std::to_string(coins) + unit);
         board.State(s).addItem("胡牌总分：" + std::to_string(model::state.table.custom(s).huScore) + unit);
         board.State(s).addItem("");
         board.State(s + 4).addItem("最终分：" + std::to_string(result) + unit);
@@ -236,17 +249,17 @@ void ShowScoreSheet() {
 
     main.Sysmsg(0).clear();
     main.Sysmsg(0).addItem("请点击【继续】按钮继续游戏！");
-    input::state.btnDone(2) = false;
+    session.btnDone(2) = false;
     dispatch::state.inGame = 0;
     input::state.readyClicked = 0;
     session.readySent = 0;
     session.turnCountOn = false;
     main.Sysmsg(1).clear();
     main.Sysmsg(1).addItem("游戏将在15秒内开始");
-    if (!session.watchMode) {
+    if (session.watchMode == 0) {
         session.readyCountOn = true;
         session.readyCountTick = 0;
-        session.timeLeft = session.robotMode ? 5 : 15;
+        session.timeLeft = session.robotMode != 0 ? 5 : 15;
         main.Number.setCaption(std::to_string(session.timeLeft));
         main.Number.setForeColor(0x00FF00);
         main.Number.setVisible(true);
@@ -254,7 +267,7 @@ void ShowScoreSheet() {
         main.Time_Img.zOrder(0);
         main.Number.zOrder(0);
     }
-    SaveRoundResult(dispatch::state.juNum);
+    SaveRoundResult(session::state.juNum);
 }
 
 }  // namespace display

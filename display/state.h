@@ -39,20 +39,12 @@ struct State {
     uint8_t lastSeat = 0;
     int16_t lastTaken = 0;
 
-    // -1 once an own chow was laid this hand.
-    int16_t chowLaid = 0;
     // Other seats' concealed kongs: the image shown face up on top, its tile
     // code and side; opCount entries used.
     platform::Array<int16_t, 0, 15> opInd;
     platform::Array<int16_t, 0, 15> opTile;
     platform::Array<uint8_t, 0, 15> opSeat;
     uint8_t opCount = 0;
-
-    // The claim bubble beside another seat: shown (-1), its age in scheduler
-    // ticks, and which Speak element (side - 1).
-    int16_t bubbleOn = 0;
-    int32_t bubbleTick = 0;
-    int16_t bubbleSeat = 0;
 
     void reset() { *this = State{}; }
 };

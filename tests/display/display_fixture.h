@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/wiring.h"
+#include "layout/layout.h"
+#include "layout/state.h"
+#include "tests/layout/layout_fixture.h"
 #include "dispatch/state.h"
 #include "display/operate.h"
 #include "display/state.h"
@@ -42,16 +45,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         platform::setAppPath(dir.path().toStdString());
         platform::setTimeScale(1000);
-        model::state.reset();
-        session::state.reset();
-        display::state.reset();
-        dispatch::state.reset();
-        input::state.reset();
-        forms::mainForm.reset();
+        setenv("DORVANA_CAMERA", "none", 1);
+        platform::setScreenSize(1280, 1024);
+        layout_test::resetAll();
         forms::scoreForm.reset();
         forms::heroForm.reset();
-        app::wireForms();
+        app::wireBoards();
+        layout_test::fitToScreen();
         model::InitPicIds();
+        layout::LayoutTable();
+        layout::LayoutTablePanels();
         model::InitSoundFiles();
         recorder = platform::installSoundRecorder();
         model::InitSound();
@@ -62,7 +65,7 @@ protected:
         });
         createSeatControls();
         for (int r = 0; r <= 3; ++r) model::state.table.custom(r).seatMask = kSeatMask[r];
-        resetHand();
+        model::ResetHandState();
         layWall();
     }
 
@@ -70,6 +73,8 @@ protected:
         platform::setMessageBoxHandler({});
         platform::setSoundDeviceFactory({});
         platform::setTimeScale(1);
+        platform::setScreenSize(0, 0);
+        unsetenv("DORVANA_CAMERA");
         forms::scoreForm.reset();
         forms::heroForm.reset();
         forms::mainForm.reset();
@@ -109,53 +114,14 @@ protected:
         return true;
     }
 
-    // The hand reset's share of the seat records.
-    void resetHand() {
-        for (int r = 0; r <= 3; ++r) {
-            model::SeatHand& h = hand(r);
-            for (auto& slot : h.mj) slot = model::TileSlot{};
-            h.firstConcealed = 4;
-            h.concealedCount = 0;
-            h.meldEnd = r == 0 ? 3 : 4;
-        }
-        dispatch::state.wildTile = -1;
-        display::state.frontDraw = -1;
-        display::state.winSeat = -1;
-    }
-
-    // The walls, the tile sizes and the seats' origins as the table view
-    // reset leaves them at scale 1, with every wall tile shown face down.
+    // The table view reset of a new hand, then every wall tile shown face
+    // down as the wall building leaves it, and the wall broken.
     void layWall() {
-        model::Table& t = model::state.table;
-        const int w[4] = {36, 48, 30, 48}, h[4] = {50, 35, 36, 35};
-        for (int s = 0; s <= 3; ++s) {
-            t.tileW(s) = static_cast<int16_t>(w[s]);
-            t.tileH(s) = static_cast<int16_t>(h[s]);
-        }
-        for (int s = 0; s <= 3; ++s)
-            for (int c = 0; c <= 11; ++c)
-                for (int l = 2; l >= 0; --l) {
-                    const int p = 36 * s + 3 * c + l;
-                    float x = 0, y = 0;
-                    if (s == 0) x = 699.0f - c * w[0], y = 476.0f + 22 * l;
-                    if (s == 1) x = 178.0f + 4 * c, y = 425.0f - 15 * c + 20 * l;
-                    if (s == 2) x = 342.0f + c * w[2], y = 192.0f + 16 * l;
-                    if (s == 3) x = 765.0f + 4 * c, y = 244.0f + 15 * c + 20 * l;
-                    tile(p).move(x, y, w[s], h[s]);
-                    model::ShowTilePicture(static_cast<int16_t>(p), static_cast<int16_t>(36 * s + 8));
-                    tile(p).zOrder(0);
-                }
-        const int origins[4][4] = {{19, 564, 358, 438}, {163, 192, 287, 238}, {842, 122, 635, 238}, {942, 560, 758, 438}};
-        for (int r = 0; r <= 3; ++r) {
-            model::SeatHand& seat = hand(r);
-            seat.handX = static_cast<int16_t>(origins[r][0]);
-            seat.handY = static_cast<int16_t>(origins[r][1]);
-            seat.riverX = seat.riverX0 = static_cast<int16_t>(origins[r][2]);
-            seat.riverY = seat.riverY0 = static_cast<int16_t>(origins[r][3]);
-        }
-        // The wall broken at position 30 of the own wall.
-        t.MJPOINT = 30;
-        t.MJFIRST = (30 + 141) % 144;
+        layout::ClearTable();
+        layout::ResetTableView();
+        for (int p = 0; p <= 143; ++p) model::ShowTilePicture(static_cast<int16_t>(p), static_cast<int16_t>(36 * (p / 36) + 8));
+        dispatch::state.MJPOINT = 30;
+        dispatch::state.MJFIRST = (30 + 141) % 144;
     }
 
     // The dispatcher's eight deal calls: own, right, top, left, twice.
@@ -219,15 +185,6 @@ protected:
 private:
     void createSeatControls() {
         forms::MainForm& f = form();
-        for (int i = 1; i <= 143; ++i) f.MJ_Image.load(i);
-        const float touLefts[4] = {10, 7, 350, 693};
-        for (int i = 1; i <= 3; ++i) {
-            f.Tou.load(i).move(touLefts[i], 15, 70, 62);
-            f.Tou(i).setVisible(true);
-            f.Cash.load(i).setVisible(true);
-            f.Level.load(i).setVisible(true);
-            f.Nid.load(i).setVisible(true);
-        }
         // The bubbles take a picture's size.
         model::LoadResPicture(f.Speak(0), 435);
         model::LoadResPicture(f.Speak(1), 436);

@@ -76,9 +76,9 @@ TEST_F(MeldTest, OwnChowLaysTheMeldAndClosesTheRow) {
     EXPECT_EQ(concealedValues(0),
               (std::vector<int16_t>{0x81, 0x82, 0x83, 0x45, 0x45, 0x45, 0x46, 0x27, 0x27, 0x11, 0x11}));
     expectOwnRowInPlace();
-    EXPECT_EQ(ds().chowLaid, -1);
-    EXPECT_EQ(model::state.table.tileW(0), 48);
-    EXPECT_EQ(model::state.table.tileH(0), 78);
+    EXPECT_EQ(input::state.chowLaid, -1);
+    EXPECT_EQ(layout::state.tileW(0), 48);
+    EXPECT_EQ(layout::state.tileH(0), 78);
     // The own seat gets no bubble and no sound.
     EXPECT_TRUE(recorder->calls.empty());
     EXPECT_FALSE(form().Speak(0).visible());
@@ -215,8 +215,8 @@ TEST_F(MeldTest, TopSeatPungShowsTheBubbleSpeaksAndLaysTheMeld) {
     EXPECT_FALSE(form().Words.visible());
     EXPECT_FALSE(form().Speak(0).visible());
     EXPECT_FALSE(form().Speak(2).visible());
-    EXPECT_EQ(ds().bubbleOn, -1);
-    EXPECT_EQ(ds().bubbleSeat, 1);
+    EXPECT_EQ(session::state.bubbleOn, -1);
+    EXPECT_EQ(session::state.bubbleSeat, 1);
     EXPECT_EQ(soundCalls("create "), (std::vector<std::string>{"create " + model::state.sound.soundFile(2),
                                                                  voice(2, "02.wav")}));
 
@@ -339,8 +339,8 @@ TEST_F(MeldTest, PassForAnotherSeatPlacesNoBubbleButStopsTheSound) {
     EXPECT_FALSE(form().Speak(0).visible());
     EXPECT_FALSE(form().Speak(2).visible());
     EXPECT_EQ(recorder->playingFile, "");
-    EXPECT_EQ(ds().bubbleOn, -1);
-    EXPECT_EQ(ds().bubbleSeat, 0);
+    EXPECT_EQ(session::state.bubbleOn, -1);
+    EXPECT_EQ(session::state.bubbleSeat, 0);
     EXPECT_EQ(hand(1).concealedCount, 13);
 }
 

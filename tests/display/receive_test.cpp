@@ -22,7 +22,7 @@ TEST_F(ReceiveTest, DealTakesBlocksOfSixFromTheFrontOwnRightTopLeftTwice) {
         EXPECT_EQ(hand(2).mj(4 + i).ind, 42 + 24 * block + k);
         EXPECT_EQ(hand(1).mj(4 + i).ind, 48 + 24 * block + k);
     }
-    EXPECT_EQ(model::state.table.MJPOINT, 78);
+    EXPECT_EQ(dispatch::state.MJPOINT, 78);
     for (int r = 0; r <= 3; ++r) EXPECT_EQ(hand(r).concealedCount, 12);
 
     // Own faces, large and unsorted until the hand is complete.
@@ -79,27 +79,27 @@ TEST_F(ReceiveTest, ThirteenthTileAfterTheWildTileLeavesTheOrderAndStandsApart) 
     const model::TileSlot& drawn = hand(0).mj(16);
     EXPECT_EQ(drawn.ind, 78);
     EXPECT_EQ(tile(drawn.ind).left(), 19 + 16 * 48 + 24);
-    EXPECT_EQ(model::state.table.MJPOINT, 79);
+    EXPECT_EQ(dispatch::state.MJPOINT, 79);
 }
 
 TEST_F(ReceiveTest, ReplacementDrawAfterAKongComesFromTheBackWithTheGap) {
     dealThirteen({0x11, 0x11, 0x11, 0x11, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83});
     dispatch::state.wildTile = 0x44;
     ds().frontDraw = 0;
-    model::state.table.MJFIRST = 5;
+    dispatch::state.MJFIRST = 5;
     draw(0, 0x29);
     const model::TileSlot& drawn = hand(0).mj(17);
     EXPECT_EQ(drawn.ind, 5);
     EXPECT_EQ(tile(5).left(), 19 + 17 * 48 + 24);
     EXPECT_EQ(tile(5).pictureId(), picture(face(4, 0x29)));
     EXPECT_TRUE(inFront(tile(5)));
-    EXPECT_EQ(model::state.table.MJFIRST, 0);
+    EXPECT_EQ(dispatch::state.MJFIRST, 0);
     EXPECT_EQ(ds().frontDraw, -1);
 }
 
 TEST_F(ReceiveTest, BackPointerWalksEachColumnThenTheColumnBefore) {
     dealThirteen({0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83});
-    model::state.table.MJFIRST = 5;
+    dispatch::state.MJFIRST = 5;
     const int expected[] = {5, 0, 1, 2, 141};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -111,7 +111,7 @@ TEST_F(ReceiveTest, BackPointerWalksEachColumnThenTheColumnBefore) {
         EXPECT_FLOAT_EQ(tile(expected[i]).left(), 842 - 36.0f * n - 10);
         hand(2).concealedCount = 13;
     }
-    EXPECT_EQ(model::state.table.MJFIRST, 142);
+    EXPECT_EQ(dispatch::state.MJFIRST, 142);
 }
 
 TEST_F(ReceiveTest, OwnFlowerIsReplacedWhereItStoodWithoutMovingTheDiscard) {
@@ -125,7 +125,7 @@ TEST_F(ReceiveTest, OwnFlowerIsReplacedWhereItStoodWithoutMovingTheDiscard) {
     const int16_t discard = ds().lastInd;
     const float discardLeft = tile(discard).left();
 
-    const int back = model::state.table.MJFIRST;
+    const int back = dispatch::state.MJFIRST;
     dispatch::state.flowerPending = 1;
     Values v;
     v(3) = 0x27;
@@ -134,7 +134,7 @@ TEST_F(ReceiveTest, OwnFlowerIsReplacedWhereItStoodWithoutMovingTheDiscard) {
     EXPECT_EQ(hand(0).concealedCount, 13);
     EXPECT_EQ(dispatch::state.flowerPending, 0);
     EXPECT_FALSE(tile(back).visible());
-    EXPECT_EQ(model::state.table.MJFIRST, back + 1);
+    EXPECT_EQ(dispatch::state.MJFIRST, back + 1);
     EXPECT_EQ(tile(discard).left(), discardLeft);
     int sevens = 0;
     for (int n = 4; n < 17; ++n) {
@@ -147,7 +147,7 @@ TEST_F(ReceiveTest, OwnFlowerIsReplacedWhereItStoodWithoutMovingTheDiscard) {
 
 TEST_F(ReceiveTest, OtherSeatsFlowerOnlyTakesTheBackWallTile) {
     dealThirteen({0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83});
-    const int back = model::state.table.MJFIRST;
+    const int back = dispatch::state.MJFIRST;
     dispatch::state.flowerCount(2) = 1;
     Values v;
     display::ReceiveTiles(kSeatMask[2], 1, v, 1);

@@ -109,7 +109,7 @@ TEST_F(RevealTest, OwnSeatsFrameChangesNothingAndOrderOfSeatsDoesNotMatter) {
 }
 
 TEST_F(RevealTest, WatchedHandIsSortedAndResized) {
-    session::state.watchMode = true;
+    session::state.watchMode = -1;
     hand(0).mj(4).value = 0x11;  // out of order
     reveal(1, 13);
     reveal(2, 13);

@@ -19,7 +19,7 @@ protected:
         DisplayFixture::SetUp();
         for (int s = 0; s <= 3; ++s)
             for (int n = 0; n <= 50; ++n) ds().roundItems(s)(n) = 0;
-        dispatch::state.juNum = 1;
+        session::state.juNum = 1;
     }
 
     void items(int seat, std::map<int, int> values) {
@@ -217,7 +217,7 @@ TEST_F(ScoreSheetTest, SheetFillsTheBoardTotalsHistoryAndArmsTheCountdown) {
     EXPECT_TRUE(std::filesystem::exists(display::ResultsFilePath()));
 
     // The next hand: the board holds only it, the history and totals grow.
-    dispatch::state.juNum = 2;
+    session::state.juNum = 2;
     display::ShowScoreSheet();
     EXPECT_EQ(lines(6), std::vector<std::string>{"最终分：10000金条"});
     EXPECT_EQ(history.Num.listCount(), 2);
@@ -226,13 +226,13 @@ TEST_F(ScoreSheetTest, SheetFillsTheBoardTotalsHistoryAndArmsTheCountdown) {
 }
 
 TEST_F(ScoreSheetTest, RobotWatchAndMinimisedVariants) {
-    session::state.robotMode = true;
+    session::state.robotMode = -1;
     display::ShowScoreSheet();
     EXPECT_EQ(session::state.timeLeft, 5);
     EXPECT_EQ(form().Sysmsg(1).list(0), "游戏将在15秒内开始");
 
     SetUp();
-    session::state.watchMode = true;
+    session::state.watchMode = -1;
     form().Number.setCaption("7");
     display::ShowScoreSheet();
     EXPECT_FALSE(session::state.readyCountOn);
@@ -256,7 +256,7 @@ TEST_F(ScoreSheetTest, AmountsUseAll64Bits) {
     EXPECT_EQ(lines(6), std::vector<std::string>{"最终分：9007199254740993金条"});
     display::ShowScoreSheet();  // the total stays at the top instead of wrapping
     EXPECT_EQ(ds().totalValue(0), 9223372036854775807LL);
-    EXPECT_EQ(session::state.player(0).coins, 9223372036854775807LL);
+    EXPECT_EQ(session::state.player(0).coins, 9223372036854775807.0);
 }
 
 }  // namespace
