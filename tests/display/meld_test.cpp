@@ -286,10 +286,12 @@ TEST_F(MeldTest, OtherSeatsConcealedKongShowsBacksAndKeepsTheList) {
 TEST_F(MeldTest, ConcealedKongListHoldsSixteen) {
     draw(3, 0);
     ds().opCount = 16;
+    const int16_t slot2 = hand(3).mj(2).ind;
     EXPECT_THROW(ApplyOperation(display::OP_CONCEALED_KONG, kSeatMask[3], meld(0x45, 0x45, 0x45)), platform::Failure);
     EXPECT_EQ(ds().opCount, 16);
     EXPECT_EQ(hand(3).concealedCount, 14);
     EXPECT_EQ(hand(3).meldEnd, 4);
+    EXPECT_EQ(hand(3).mj(2).ind, slot2);  // no slot was copied
 }
 
 TEST_F(MeldTest, TopSeatExposedKongThenOneTileKongOverItsPung) {
