@@ -131,6 +131,7 @@ MainForm::MainForm()
     Label3.move(914, 160, 80, 16);
     Label3.setBackStyle(0);
     Label3.setForeColor(platform::vbWhite);
+    ZhiNan.setStretch(true);  // every seat's compass fills the same place
     ZhiNan.move(6, 110, 81, 79);
     Time_Img.move(912, 215, 81, 38);
     Number.move(960, 220, 24, 24);
