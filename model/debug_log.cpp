@@ -8,6 +8,7 @@
 #include "platform/date_time.h"
 #include "platform/failure.h"
 #include "platform/gbk.h"
+#include "resources/forms/main_form.h"
 
 namespace model {
 
@@ -33,8 +34,7 @@ std::string emptyLines(int count) {
 }  // namespace
 
 std::string LogFileName(int16_t secondFile) {
-    const DebugLog& log = state.log;
-    const std::string caption = log.caption ? log.caption() : std::string();
+    const std::string caption = forms::mainForm->caption();
     return platform::appPath() + "/" + caption + (secondFile != 0 ? "log2.txt" : "log.txt");
 }
 
@@ -46,7 +46,7 @@ void WriteLog(const std::string& text, int16_t secondFile) {
         if (!std::filesystem::exists(file, error)) appendTo(file, "");
     }
     if (log.logBanner == 0) {
-        const int seat = log.ownSeatMask ? log.ownSeatMask() : 0;
+        const int seat = state.table.custom(0).seatMask;
         const std::string banner = emptyLines(4) + std::string(32, '<') +
                                    platform::dateTimeText(platform::now()) + std::string(40, '>') + lineEnd +
                                    "我的座位号为:" + std::to_string(seat) + lineEnd + emptyLines(4);

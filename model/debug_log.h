@@ -4,7 +4,6 @@
 // to. The first entry of a run first writes a banner with the own seat into
 // both files. GBK text, CR LF line ends.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace model {
@@ -12,12 +11,6 @@ namespace model {
 struct DebugLog {
     // -1 once this run's banner is in both files.
     int16_t logBanner = 0;
-    // Where the log reads what other parts of the client own: the main
-    // window's caption (the files' names) and the own seat mask
-    // (custom(0).seatMask, for the banner). The wiring sets both; unset, the
-    // caption is empty and the seat mask 0.
-    std::function<std::string()> caption;
-    std::function<int()> ownSeatMask;
 
     void reset() { *this = DebugLog{}; }
 };
@@ -28,7 +21,8 @@ struct DebugLog {
 // created or appended to is a file failure for the caller.
 void WriteLog(const std::string& text, int16_t secondFile);
 
-// The two files' full paths.
+// The two files' full paths: the program folder, the main window's caption
+// at the time of the call, then "log.txt" or "log2.txt".
 std::string LogFileName(int16_t secondFile);
 
 }  // namespace model

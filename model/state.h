@@ -2,12 +2,11 @@
 // The module state of the table model folder: one struct, one global
 // instance, reset by tests. Each service of the folder keeps its share in a
 // struct of its own header, gathered here.
-#include "model/image_resource.h"
-#include "model/table.h"
-
 #include "model/debug_log.h"
 #include "model/hall_window.h"
+#include "model/image_resource.h"
 #include "model/sound.h"
+#include "model/table.h"
 
 namespace model {
 

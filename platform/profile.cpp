@@ -126,17 +126,32 @@ File readFile(const std::string& fileName) {
     return file;
 }
 
+// The new contents go to a scratch file beside the old one, which takes the
+// old one's place only once it is written whole: a write that fails halfway
+// (a full disk) leaves the file as it was.
 bool writeFile(const std::string& fileName, const std::vector<Line>& lines) {
     if (fileName.empty()) return false;
     std::error_code error;
     if (std::filesystem::exists(fileName, error) && access(fileName.c_str(), W_OK) != 0) return false;
     std::string bytes;
     for (const Line& line : lines) bytes += line.raw + "\r\n";
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    const std::string scratch = fileName + ".writing" + std::to_string(getpid());
+    {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(scratch, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(scratch, fileName, error);
+    if (error) {
+        std::filesystem::remove(scratch, error);
+        return false;
+    }
+    return true;
 }
 
 // Index of the first header of the section, or lines.size().

@@ -127,6 +127,15 @@ struct VideoCapture::Impl {
             lastCameraFrame = now;
             deliver(f.toImage());
         });
+        // A camera in use or failing says so at once or soon after; later
+        // failures stop the frames.
+        QObject::connect(camera.get(), &QCamera::errorOccurred, [this](QCamera::Error e) {
+            if (e != QCamera::NoError) capturing = false;
+        });
+        if (!camera->isAvailable()) {
+            stopCamera();
+            return 2;
+        }
         camera->start();
         if (camera->error() != QCamera::NoError) {
             stopCamera();

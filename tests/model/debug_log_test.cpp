@@ -15,6 +15,7 @@
 #include "platform/date_time.h"
 #include "platform/failure.h"
 #include "platform/gbk.h"
+#include "resources/forms/main_form.h"
 
 namespace {
 
@@ -25,12 +26,13 @@ protected:
         model::state.reset();
         platform::setAppPath(dir.path().toStdString());
         platform::setNow(platform::DateTime{2008, 3, 5, 9, 7, 3});
-        model::state.log.caption = [this] { return caption; };
-        model::state.log.ownSeatMask = [this] { return seatMask; };
+        forms::mainForm->setCaption("korvet");
+        model::state.table.custom(0).seatMask = 4;
     }
     void TearDown() override {
         platform::setNow(std::nullopt);
         model::state.reset();
+        forms::mainForm.reset();
     }
 
     std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
@@ -40,8 +42,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::string caption = "korvet";
-    int seatMask = 4;
 };
 
 const std::string banner = "\r\n\r\n\r\n\r\n" + std::string(32, '<') + "2008-3-5 9:07:03" + std::string(40, '>') +
@@ -80,8 +80,8 @@ TEST_F(DebugLog, AppendsToWhatIsThereAndRecreatesADeletedFileWithoutBanner) {
 }
 
 TEST_F(DebugLog, NamedAfterTheCaptionAtTheTimeOfTheCall) {
-    caption = "robot7";
-    seatMask = 1;
+    forms::mainForm->setCaption("robot7");
+    model::state.table.custom(0).seatMask = 1;
     model::WriteLog("x", 0);
     EXPECT_TRUE(std::filesystem::exists(path("robot7log.txt")));
     EXPECT_TRUE(std::filesystem::exists(path("robot7log2.txt")));

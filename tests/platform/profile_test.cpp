@@ -3,6 +3,8 @@
 // trimmed and cut, writes that leave the rest of the file alone, GBK and CR LF.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -178,6 +180,13 @@ TEST_F(Profile, AFailedWriteReportsAndChangesNothing) {
     EXPECT_FALSE(profile::writeString("S", "k"s, "v"s, path("no/such/folder/x.ini")));
     EXPECT_FALSE(profile::writeString("S", "k"s, "v"s, dir.path().toStdString()));
     EXPECT_FALSE(profile::writeString("S", "k"s, "v"s, ""));
+
+    // A write that cannot be finished (here its scratch file cannot be made)
+    // leaves the existing file whole.
+    put("keep.ini", "[S]\r\nk=old\r\n");
+    std::filesystem::create_directory(path("keep.ini.writing" + std::to_string(::getpid())));
+    EXPECT_FALSE(profile::writeString("S", "k"s, "new"s, path("keep.ini")));
+    EXPECT_EQ(bytes("keep.ini"), "[S]\r\nk=old\r\n");
 }
 
 }  // namespace
