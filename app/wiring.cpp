@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "model/state.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/main_form.h"
@@ -40,9 +39,6 @@ void wireExitDialogs() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
-    // The debug log is named after the main window's caption and shows the own seat.
-    model::state.log.caption = [] { return forms::mainForm.loaded() ? forms::mainForm->caption() : std::string(); };
-    model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
 }
 
 void startClient() {

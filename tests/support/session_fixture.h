@@ -2,8 +2,7 @@
 // A fresh client for session and dispatcher tests: every folder's state
 // reset, the main window created anew (not wired: no start-up runs), the
 // picture tables filled, the program folder moved to a scratch folder of the
-// test's own, message boxes recorded instead of shown, and the debug log
-// named "korvet" like the main window.
+// test's own and message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -44,8 +43,6 @@ protected:
         video::state.reset();
         ResetWindows();
         model::InitPicIds();
-        model::state.log.caption = [] { return std::string("korvet"); };
-        model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
         platform::setMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
             boxes.push_back(title + ": " + text);
             return platform::ID_OK;
