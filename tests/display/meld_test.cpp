@@ -107,6 +107,22 @@ TEST_F(MeldTest, OwnPungWithoutThePairFailsAndLaysNothing) {
     expectOwnRowInPlace();
 }
 
+TEST_F(MeldTest, OwnChowOutsideTheConcealedRowFailsAndLaysNothing) {
+    display::ShowDiscard(kSeatMask[1], 0x25);
+    prepareOwnMeld({11, 12}, model::SLOT_CHOW, true);
+    const float meldLeft = tile(hand(0).mj(1).ind).left();
+    const int16_t badPairs[3][2] = {{2, 12}, {11, 17}, {12, 11}};
+    for (const auto& pair : badPairs) {
+        input::state.chowChoice(0) = pair[0];
+        input::state.chowChoice(1) = pair[1];
+        EXPECT_THROW(ApplyOperation(display::OP_CHOW, kSeatMask[0], meld(0x23, 0x24, 0x25)), platform::Failure);
+    }
+    EXPECT_EQ(tile(hand(0).mj(1).ind).left(), meldLeft);
+    EXPECT_EQ(hand(0).concealedCount, 13);
+    EXPECT_EQ(input::state.chowLaid, 0);
+    expectOwnRowInPlace();
+}
+
 TEST_F(MeldTest, OwnExposedKongShowsFourFacesWithTheDiscardOnTop) {
     display::ShowDiscard(kSeatMask[1], 0x45);
     const int16_t discard = ds().lastInd;
