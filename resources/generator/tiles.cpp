@@ -196,7 +196,7 @@ void dots(QPainter& p, const QRectF& r, int rank) {
     static const int kCols[10] = {0, 0, 1, 3, 2, 3, 2, 3, 2, 3};
     static const int kRows[10] = {0, 0, 2, 3, 2, 3, 3, 4, 4, 3};
     const qreal cell = std::min(r.width() / kCols[rank], r.height() / kRows[rank]);
-    const qreal radius = cell * (rank == 2 ? 0.4 : rank == 3 ? 0.6 : rank >= 7 && rank <= 8 ? 0.56 : 0.46);
+    const qreal radius = cell * (rank == 2 ? 0.44 : rank == 3 ? 0.62 : rank >= 7 && rank <= 8 ? 0.56 : 0.46);
     for (const Spot& s : kLayouts[rank])
         dot(p, QPointF(r.left() + s.x * r.width(), r.top() + s.y * r.height()), std::min(radius, cell * 0.5),
             inkOf(s.colour));
@@ -353,7 +353,7 @@ void onFace(QPainter& p, const QRectF& face, qreal rotation, qreal margin, F con
 template <typename F>
 void tileFace(QPainter& p, const Bank& bank, F content) {
     const QRectF face = bank.standing ? standingFace(p) : lyingFaceUp(p, bank.edge);
-    const qreal margin = std::max(2.0, std::min(face.width(), face.height()) * 0.1);
+    const qreal margin = std::max(1.8, std::min(face.width(), face.height()) * 0.085);
     onFace(p, face, bank.rotation, margin, content);
     gloss(p, face);
 }
