@@ -1,6 +1,7 @@
 // The compiled-in picture set: every id the client loads is there at the
-// size its control expects, every picture decodes and names itself, and the
-// ids the client relies on being absent are absent.
+// size its control expects, every picture decodes and names itself (a PNG
+// text chunk, a JPEG comment), and the ids the client relies on being absent
+// are absent.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -127,8 +128,9 @@ TEST(Pictures, WindowDefinitionPicturesExist) {
 
 // Loads through these ids must fail so that the control keeps its picture.
 TEST(Pictures, IdsTheClientExpectsToMissAreAbsent) {
-    for (int id : {0, 100, 159, 160, 418, 419, 420, 429, 430, 431, 546, 865, 876, -1})
+    for (int id : {0, 100, 159, 160, 429, 430, 431, 546, 865, 876, -1})
         EXPECT_EQ(resources::findPicture(id), nullptr) << id;
+    for (int id = 411; id <= 420; ++id) EXPECT_EQ(resources::findPicture(id), nullptr) << id;
 }
 
 TEST(Pictures, SetIsInStrictIdOrder) {
@@ -150,9 +152,7 @@ TEST(Pictures, EveryPictureDecodesAtItsSizeAndCarriesItsId) {
         ASSERT_FALSE(img.isNull()) << reader.errorString().toStdString();
         EXPECT_EQ(img.width(), pic.width);
         EXPECT_EQ(img.height(), pic.height);
-        if (!jpeg) {
-            EXPECT_EQ(img.text(QStringLiteral("resource")), QString::number(pic.id));
-        }
+        EXPECT_EQ(img.text(QStringLiteral("resource")), QString::number(pic.id));
     }
 }
 
