@@ -353,8 +353,8 @@ void titleButton(QPainter& p, bool close, int state) {
 
 // --- dialogs and boards ------------------------------------------------------------
 
-// A panel of dark wood with a gold border and an optional title.
-void board(QPainter& p, const QString& title) {
+// Dark wood with a gold border.
+void woodPanel(QPainter& p) {
     const QRectF all = canvas(p).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(QColor(40, 18, 6), 1));
     p.setBrush(vgrad(all, QColor(120, 70, 36), QColor(70, 36, 16)));
@@ -368,15 +368,27 @@ void board(QPainter& p, const QString& title) {
     p.setPen(QPen(kGold, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(all.adjusted(4, 4, -4, -4), 8, 8);
-    const qreal titleH = title.isEmpty() ? 0 : std::min(40.0, all.height() * 0.16);
-    const QRectF inner = all.adjusted(12, 12 + titleH, -12, -12);
+}
+
+void creamPanel(QPainter& p, const QRectF& r) {
     p.setPen(QPen(QColor(150, 110, 50), 1));
     p.setBrush(QColor(255, 246, 222, 235));
-    p.drawRoundedRect(inner, 6, 6);
-    if (!title.isEmpty()) {
-        const QRectF t(all.center().x() - all.width() * 0.3, 9, all.width() * 0.6, titleH);
-        drawText(p, textPath(title, t.adjusted(0, 3, 0, -2)), kGold, 0.8, QColor(50, 20, 4), 1.5);
-    }
+    p.drawRoundedRect(r, 6, 6);
+}
+
+// Dialogs and cards: dark text on a cream page inside the wooden frame.
+void card(QPainter& p) {
+    woodPanel(p);
+    creamPanel(p, canvas(p).adjusted(12, 12, -12, -12));
+}
+
+// The boards keep their light names and avatars on the wood along the top;
+// the history board's totals (red writing) lie on a cream band at the foot.
+void scoreBoard(QPainter& p) { woodPanel(p); }
+
+void historyBoard(QPainter& p) {
+    woodPanel(p);
+    creamPanel(p, QRectF(12, 402, canvas(p).width() - 24, 36));
 }
 
 void closeMark(QPainter& p, bool round) {
@@ -422,18 +434,18 @@ void addDesign(std::vector<Picture>& out) {
     add(out, kDesignPaneStrip, 145, 17, iconStrip);
     add(out, kDesignReopenVideo, 16, 14, reopenVideo);
     add(out, kDesignHandCursor, 32, 32, handCursor);
-    add(out, kDesignDialogBackground, 300, 150, [](QPainter& p) { board(p, QString()); });
+    add(out, kDesignDialogBackground, 300, 150, card);
     add(out, kDesignReturnToHall, 70, 30, [](QPainter& p) { captionButton(p, QStringLiteral("返回大厅"), lacquer(false)); });
     add(out, kDesignStayAtTable, 70, 30, [](QPainter& p) { captionButton(p, QStringLiteral("继续游戏"), jade(false)); });
-    add(out, kDesignInformationCard, 220, 330, [](QPainter& p) { board(p, QString()); });
-    add(out, kDesignSoundDialog, 220, 330, [](QPainter& p) { board(p, QStringLiteral("音效设置")); });
+    add(out, kDesignInformationCard, 220, 330, card);
+    add(out, kDesignSoundDialog, 220, 330, card);
     const char* rows[4] = {"背景音乐", "系统声音", "功能声音", "方言选择"};
     for (int i = 0; i < 4; ++i) {
         const QString text = QString::fromUtf8(rows[i]);
         add(out, kDesignSoundRowMusic + i, 91, 35, [text](QPainter& p) { captionButton(p, text, wood(false), 0.6); });
     }
-    add(out, kDesignScoreBoard, 640, 480, [](QPainter& p) { board(p, QStringLiteral("战绩板")); });
-    add(out, kDesignHistoryBoard, 655, 454, [](QPainter& p) { board(p, QStringLiteral("英雄榜")); });
+    add(out, kDesignScoreBoard, 640, 480, scoreBoard);
+    add(out, kDesignHistoryBoard, 655, 454, historyBoard);
     add(out, kDesignScoreClose0, 19, 23, [](QPainter& p) { closeMark(p, true); });
     add(out, kDesignScoreClose1, 23, 21, [](QPainter& p) { closeMark(p, true); });
     add(out, kDesignHistoryClose0, 17, 17, [](QPainter& p) { closeMark(p, false); });
