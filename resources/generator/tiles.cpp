@@ -23,7 +23,7 @@ struct Bank {
 const Bank kBanks[5] = {
     {{50, 58}, {50, 77}, {38, 56}, 10, 0, false},   // own hand lying flat
     {{59, 46}, {33, 66}, {50, 44}, 9, 90, false},   // left seat: faces read from the left
-    {{34, 37}, {34, 50}, {33, 37}, 7, 180, false},  // top seat: faces read from the top
+    {{34, 37}, {34, 50}, {33, 37}, 6, 180, false},  // top seat: faces read from the top
     {{59, 46}, {34, 66}, {50, 44}, 9, -90, false},  // right seat: faces read from the right
     {{50, 77}, {50, 77}, {38, 56}, 0, 0, true},     // own hand standing
 };
@@ -122,10 +122,11 @@ void honour(QPainter& p, const QRectF& r, int k) {
 }
 
 void characters(QPainter& p, const QRectF& r, int rank) {
-    const qreal split = r.top() + r.height() * 0.4;
+    // small faces give the numeral a little more room so it stays legible
+    const qreal split = r.top() + r.height() * (r.height() < 30 ? 0.44 : 0.4);
     const QRectF top(r.left() + r.width() * 0.12, r.top(), r.width() * 0.76, split - r.top() - r.height() * 0.03);
     const QRectF bottom(r.left(), split + r.height() * 0.03, r.width(), r.bottom() - split - r.height() * 0.03);
-    glyph(p, QChar(kNumerals[rank - 1]), top, kInk, 0.06, 1.6);
+    glyph(p, QChar(kNumerals[rank - 1]), top, kInk, r.height() < 30 ? 0.08 : 0.06, 1.6);
     glyph(p, QChar(u'萬'), bottom, kRed, 0.04, 1.5);
 }
 
