@@ -39,6 +39,8 @@ void startApplication(int& argc, char** argv) {
             setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
         }
     }
+    // The web panel's engine shares its graphics contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     new QApplication(argc, argv);  // lives until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -120,7 +120,13 @@ void Form::move(float left, float top, float width, float height) {
 void Form::setCaption(const std::string& text) {
     caption_ = text;
     if (window_) window_->setWindowTitle(QString::fromStdString(text));
+    // A window that cannot be made findable still works; others just do not find it.
+    findable_.setTitle(text);
 }
+
+hall::WindowHandle Form::hWnd() const { return findable_.handle(); }
+
+hall::WindowProc Form::setWindowProc(hall::WindowProc proc) { return findable_.setWindowProc(std::move(proc)); }
 
 void Form::setBorderless(bool v) {
     borderless_ = v;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "platform/hall_link.h"
 
 class QWidget;
 
@@ -51,6 +52,12 @@ public:
     // The title; top-level windows can be found by it (the hall link listens on it).
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& text);
+    // What other programs find by the caption: 0 while the window has none.
+    hall::WindowHandle hWnd() const;
+    // The procedure that gets what others post or send to the window;
+    // returns the one it replaces (empty at first: every message is
+    // answered 0).
+    hall::WindowProc setWindowProc(hall::WindowProc proc);
 
     bool borderless() const { return borderless_; }
     void setBorderless(bool v);
@@ -113,6 +120,7 @@ private:
     std::shared_ptr<void> pixmap_;
     FormWindow* window_ = nullptr;
     std::vector<Timer*> timers_;
+    hall::Window findable_;
 };
 
 // Destroys an object once control is back in the event loop, so a window can

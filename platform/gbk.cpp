@@ -8,6 +8,21 @@ namespace platform {
 
 namespace {
 
+// Bytes of the UTF-8 character that starts at data: its lead byte's length
+// when that many bytes remain and the ones after the lead are continuation
+// bytes, else 1 (a malformed byte stands alone).
+std::size_t utf8CharacterLength(const char* data, std::size_t left) {
+    const unsigned char c = static_cast<unsigned char>(data[0]);
+    std::size_t n = 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4;
+    if (n > left) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(data[k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
 // Converts one way, replacing what cannot be converted by "?" and going on.
 std::string convert(const char* to, const char* from, const char* data, std::size_t size, std::size_t badStep) {
     iconv_t cd = iconv_open(to, from);
@@ -26,12 +41,9 @@ std::string convert(const char* to, const char* from, const char* data, std::siz
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL (a sequence cut off at the end): one "?" for it.
             out += '?';
-            std::size_t skip = badStep ? badStep : 1;
-            if (badStep == 0) {
-                // UTF-8 input: skip the whole malformed or unencodable character.
-                unsigned char c = static_cast<unsigned char>(*in);
-                skip = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            }
+            // UTF-8 input: skip the whole unencodable character, but only the
+            // first byte of a malformed one, so the bytes after it still count.
+            std::size_t skip = badStep ? badStep : utf8CharacterLength(in, left);
             if (skip > left) skip = left;
             in += skip;
             left -= skip;
@@ -40,14 +52,6 @@ std::string convert(const char* to, const char* from, const char* data, std::siz
     }
     iconv_close(cd);
     return out;
-}
-
-std::size_t utf8Length(unsigned char c) {
-    if (c < 0x80) return 1;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0) return 3;
-    if (c >= 0xC2) return 2;
-    return 1;
 }
 
 }  // namespace
@@ -65,11 +69,7 @@ std::vector<std::string> utf8Characters(const std::string& utf8) {
     std::vector<std::string> chars;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        std::size_t n = utf8Length(static_cast<unsigned char>(utf8[i]));
-        bool ok = i + n <= utf8.size();
-        for (std::size_t k = 1; ok && k < n; ++k)
-            ok = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        if (!ok) n = 1;
+        const std::size_t n = utf8CharacterLength(utf8.data() + i, utf8.size() - i);
         chars.push_back(utf8.substr(i, n));
         i += n;
     }

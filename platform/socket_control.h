@@ -13,7 +13,16 @@ namespace platform {
 constexpr int sckClosed = 0;
 constexpr int sckConnecting = 6;
 constexpr int sckConnected = 7;
+constexpr int sckClosing = 8;  // the peer closed; close() brings it to 0
 constexpr int sckError = 9;
+
+// Error numbers handed to onError, as the session's messages know them.
+constexpr int sckConnectionRefused = 10061;
+constexpr int sckTimedOut = 10060;
+constexpr int sckHostUnreachable = 10065;
+constexpr int sckConnectionReset = 10054;
+constexpr int sckHostNotFound = 11001;
+constexpr int sckNetworkError = 10050;
 
 class SocketControl {
 public:
@@ -22,12 +31,19 @@ public:
     SocketControl(const SocketControl&) = delete;
     SocketControl& operator=(const SocketControl&) = delete;
 
+    const std::string& name() const { return name_; }
+
     std::string remoteHost;
     int32_t remotePort = 0;
 
     // Starts connecting to remoteHost:remotePort; the state becomes 6, then
-    // 7 once connected or 9 when the connection fails.
+    // 7 (onConnect) once connected, or 9 (onError) when the connection fails.
+    // A connection still open, or one in the error state, is dropped first
+    // without events.
     void connect();
+    // Closes at once: state 0, whatever was received and not taken is
+    // dropped, no event follows. What sendData handed over before is written
+    // out first as far as the system takes it without waiting.
     void close();
     int state() const;
 
@@ -35,12 +51,15 @@ public:
     void sendData(const Bytes& data);
     // Takes up to maxBytes of what has arrived (everything when maxBytes < 0).
     Bytes getData(long maxBytes = -1);
+    // Bytes arrived and not yet taken.
     long bytesReceived() const;
 
     std::function<void()> onConnect;
+    // New bytes arrived; bytesTotal is everything waiting to be taken.
     std::function<void(long bytesTotal)> onDataArrival;
-    // The peer closed the connection (state 0 afterwards... or 9 on error).
+    // The peer closed the connection: the state is 8 until close() is called.
     std::function<void()> onClose;
+    // The connection failed or broke: the state is 9 until close() or connect().
     std::function<void(int number, const std::string& description)> onError;
 
 private:

@@ -1,29 +1,233 @@
 #include "platform/video.h"
 
+#include <QBuffer>
+#include <QCamera>
+#include <QImage>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
 #include "platform/widgets_internal.h"
 
-// Placeholder until the camera backend lands.
 namespace platform {
 
-struct VideoCapture::Impl {};
+namespace {
+
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 240;
+constexpr double frameIntervalMs = 100;  // about ten frames a second
+
+// A control widget that shows one picture scaled to its rectangle.
+class FrameWidget : public ControlWidget {
+public:
+    using ControlWidget::ControlWidget;
+    QImage frame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (frame.isNull()) p.fillRect(rect(), Qt::black);
+        else p.drawImage(rect(), frame);
+    }
+};
+
+Bytes encodeJpeg(const QImage& image) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 70);
+    return Bytes(data.begin(), data.end());
+}
+
+QImage decodeFrame(const Bytes& frame) {
+    QImage image;
+    if (!frame.empty()) image.loadFromData(frame.data(), static_cast<int>(frame.size()));
+    return image;
+}
+
+// A moving test picture: colour bars that slide one step per frame and the
+// frame number, so a viewer can tell successive frames apart.
+QImage patternFrame(int number) {
+    QImage image(frameWidth, frameHeight, QImage::Format_RGB32);
+    static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue, Qt::black};
+    const int barWidth = frameWidth / 8;
+    QPainter p(&image);
+    for (int i = 0; i < 8; ++i) {
+        int left = (i * barWidth + number * 4) % frameWidth;
+        p.fillRect(left, 0, barWidth, frameHeight, bars[i]);
+        if (left + barWidth > frameWidth) p.fillRect(left - frameWidth, 0, barWidth, frameHeight, bars[i]);
+    }
+    p.setPen(Qt::black);
+    p.fillRect(0, frameHeight - 30, frameWidth, 30, Qt::white);
+    p.drawText(QRect(0, frameHeight - 30, frameWidth, 30), Qt::AlignCenter, QString::number(number));
+    return image;
+}
+
+enum class Source { None, Pattern, Camera };
+
+Source chooseSource() {
+    const char* env = std::getenv("DORVANA_CAMERA");
+    if (env && std::strcmp(env, "pattern") == 0) return Source::Pattern;
+    if (env && std::strcmp(env, "none") == 0) return Source::None;
+    return QMediaDevices::videoInputs().isEmpty() ? Source::None : Source::Camera;
+}
+
+}  // namespace
+
+struct VideoCapture::Impl {
+    VideoCapture& owner;
+    FrameWidget* widget = nullptr;
+    bool opened = false;
+    Source source = Source::None;
+    bool capturing = false;
+    int frameNumber = 0;
+    QTimer patternTimer;
+    std::unique_ptr<QCamera> camera;
+    std::unique_ptr<QMediaCaptureSession> session;
+    std::unique_ptr<QVideoSink> sink;
+    qint64 lastCameraFrame = -1;
+
+    explicit Impl(VideoCapture& o) : owner(o) {
+        QObject::connect(&patternTimer, &QTimer::timeout, [this] { deliver(patternFrame(frameNumber++)); });
+    }
+
+    void deliver(const QImage& image) {
+        if (!capturing) return;
+        QImage scaled = image.width() > frameWidth || image.height() > frameHeight
+                            ? image.scaled(frameWidth, frameHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            : image;
+        if (widget) {
+            widget->frame = scaled;
+            widget->update();
+        }
+        if (owner.onFrameCaptured) {
+            Bytes jpeg = encodeJpeg(scaled);
+            guardEvent([&] { owner.onFrameCaptured(jpeg); });
+        }
+    }
+
+    int16_t startCamera() {
+        camera = std::make_unique<QCamera>(QMediaDevices::defaultVideoInput());
+        session = std::make_unique<QMediaCaptureSession>();
+        sink = std::make_unique<QVideoSink>();
+        session->setCamera(camera.get());
+        session->setVideoSink(sink.get());
+        lastCameraFrame = -1;
+        QObject::connect(sink.get(), &QVideoSink::videoFrameChanged, [this](const QVideoFrame& f) {
+            // Cameras run at their own rate; pass on about ten frames a second.
+            qint64 now = static_cast<qint64>(clockSeconds() * 1000);
+            if (lastCameraFrame >= 0 && now - lastCameraFrame < frameIntervalMs) return;
+            lastCameraFrame = now;
+            deliver(f.toImage());
+        });
+        // A camera in use or failing says so at once or soon after; later
+        // failures stop the frames.
+        QObject::connect(camera.get(), &QCamera::errorOccurred, [this](QCamera::Error e) {
+            if (e != QCamera::NoError) capturing = false;
+        });
+        if (!camera->isAvailable()) {
+            stopCamera();
+            return 2;
+        }
+        camera->start();
+        if (camera->error() != QCamera::NoError) {
+            stopCamera();
+            return 2;
+        }
+        return 0;
+    }
+
+    void stopCamera() {
+        if (camera) camera->stop();
+        sink.reset();
+        session.reset();
+        camera.reset();
+    }
+};
 
 VideoCapture::VideoCapture(Container& container, std::string name)
-    : Control(container, std::move(name)), impl_(std::make_unique<Impl>()) {
-    attach(new ControlWidget(this, container.area()));
+    : Control(container, std::move(name)), impl_(std::make_unique<Impl>(*this)) {
+    impl_->widget = new FrameWidget(this, container.area());
+    attach(impl_->widget);
 }
-VideoCapture::~VideoCapture() = default;
-bool VideoCapture::open() { return false; }
-void VideoCapture::close() {}
-void VideoCapture::captureSettings(int, int, int) {}
-int VideoCapture::startCapture() { return -1; }
-void VideoCapture::stopCapture() {}
-bool VideoCapture::capturing() const { return false; }
 
-VideoViewer::VideoViewer(Container& container, std::string name) : Control(container, std::move(name)) {
-    attach(new ControlWidget(this, container.area()));
+VideoCapture::~VideoCapture() {
+    impl_->capturing = false;
+    impl_->patternTimer.stop();
+    impl_->stopCamera();
 }
-void VideoViewer::showFrame(const Bytes&) {}
-void VideoViewer::clearFrame() {}
-bool VideoViewer::hasFrame() const { return false; }
+
+void VideoCapture::open() {
+    impl_->opened = true;
+    impl_->source = chooseSource();
+}
+
+void VideoCapture::close() {
+    stopCapture();
+    impl_->opened = false;
+    impl_->source = Source::None;
+}
+
+int16_t VideoCapture::startCapture() {
+    if (impl_->capturing) return 0;
+    if (!impl_->opened || impl_->source == Source::None) return 1;
+    if (impl_->source == Source::Camera) {
+        int16_t result = impl_->startCamera();
+        if (result != 0) return result;
+    } else {
+        impl_->patternTimer.start(scaledMilliseconds(frameIntervalMs));
+    }
+    impl_->capturing = true;
+    return 0;
+}
+
+void VideoCapture::stopCapture() {
+    impl_->capturing = false;
+    impl_->patternTimer.stop();
+    impl_->stopCamera();
+}
+
+bool VideoCapture::capturing() const { return impl_->capturing; }
+
+struct VideoViewer::Impl {
+    FrameWidget* widget = nullptr;
+};
+
+VideoViewer::VideoViewer(Container& container, std::string name)
+    : Control(container, std::move(name)), impl_(std::make_unique<Impl>()) {
+    impl_->widget = new FrameWidget(this, container.area());
+    attach(impl_->widget);
+}
+
+VideoViewer::~VideoViewer() = default;
+
+void VideoViewer::showFrame(const Bytes& frame) {
+    QImage image = decodeFrame(frame);
+    if (image.isNull()) return;
+    impl_->widget->frame = image;
+    impl_->widget->update();
+}
+
+void VideoViewer::clearFrame() {
+    impl_->widget->frame = QImage();
+    impl_->widget->update();
+}
+
+bool VideoViewer::hasFrame() const { return !impl_->widget->frame.isNull(); }
+
+void VideoViewer::copyFrom(const Control& prototype) {
+    Control::copyFrom(prototype);
+    if (auto* p = dynamic_cast<const VideoViewer*>(&prototype)) {
+        viewA_ = p->viewA_;
+        viewB_ = p->viewB_;
+    }
+}
 
 }  // namespace platform

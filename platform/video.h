@@ -1,5 +1,7 @@
 #pragma once
-// The video component: camera capture and the viewers that show frames.
+// The video component: the camera control that captures own frames and shows
+// their preview, and the viewers that show frames.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,39 +10,80 @@
 
 namespace platform {
 
-// Camera capture. The source is a real camera where one exists, a moving test
-// pattern when DORVANA_CAMERA=pattern, and none when DORVANA_CAMERA=none or
-// no camera is found.
+// Camera capture. The source is chosen at open(): a moving test pattern when
+// DORVANA_CAMERA=pattern, none when DORVANA_CAMERA=none, otherwise the
+// system's default camera when there is one, else none. While capturing, the
+// control shows the live preview in its rectangle and hands every frame to
+// onFrameCaptured as JPEG bytes of at most 320 x 240 pixels, about ten a
+// second (faster under the time scale).
 class VideoCapture : public Control {
 public:
     VideoCapture(Container& container, std::string name);
     ~VideoCapture() override;
 
-    // Opens the device; false when there is none.
-    bool open();
+    // Prepares the camera source; a source that turns out missing shows up
+    // as startCapture's result.
+    void open();
+    // Stops the capture and releases the camera.
     void close();
-    // The capture settings: frame width and height, frames per second.
-    void captureSettings(int width, int height, int framesPerSecond);
-    // 0 = started, anything else = no camera.
-    int startCapture();
+
+    // Settings made before the capture starts. They are kept and read back;
+    // the frames do not depend on them.
+    bool captureSettingA() const { return settingA_; }
+    bool captureSettingB() const { return settingB_; }
+    bool captureSettingC() const { return settingC_; }
+    void setCaptureSettingA(bool v) { settingA_ = v; }
+    void setCaptureSettingB(bool v) { settingB_ = v; }
+    void setCaptureSettingC(bool v) { settingC_ = v; }
+    int16_t streamParam() const { return streamParam_; }
+    void setStreamParam(int16_t v) { streamParam_ = v; }
+
+    // 0 when the capture started (frames follow); 1 when there is no camera
+    // (none found, or open() not called); 2 when the camera would not start
+    // (in use or failing). Starting while capturing returns 0.
+    int16_t startCapture();
+    // Frames stop; the preview keeps its last picture hidden.
     void stopCapture();
     bool capturing() const;
 
-    // Each captured frame as encoded picture bytes (JPEG).
+    // Each captured frame as JPEG bytes.
     std::function<void(const Bytes& frame)> onFrameCaptured;
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
+    bool settingA_ = false;
+    bool settingB_ = false;
+    bool settingC_ = false;
+    int16_t streamParam_ = 0;
 };
 
 // Shows the last frame it was given, scaled to the control.
 class VideoViewer : public Control {
 public:
     VideoViewer(Container& container, std::string name);
-    void showFrame(const Bytes& frame);  // a bad frame is ignored
+    ~VideoViewer() override;
+    // Draws the frame (JPEG, BMP or PNG bytes); a frame that cannot be decoded
+    // is ignored and the last good one stays.
+    void showFrame(const Bytes& frame);
     void clearFrame();
     bool hasFrame() const;
+
+    // Display settings, kept and read back.
+    bool viewSettingA() const { return viewA_; }
+    bool viewSettingB() const { return viewB_; }
+    void setViewSettingA(bool v) { viewA_ = v; }
+    void setViewSettingB(bool v) { viewB_ = v; }
+
+    void copyFrom(const Control& prototype) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    bool viewA_ = false;
+    bool viewB_ = false;
 };
 
 }  // namespace platform

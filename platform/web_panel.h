@@ -20,6 +20,7 @@ public:
 
 private:
     std::string url_;
+    QWidget* view_ = nullptr;  // the browser view, made at the first navigation
 };
 
 }  // namespace platform

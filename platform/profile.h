@@ -1,0 +1,30 @@
+#pragma once
+// INI files read and written the way the Windows private profile functions
+// do for the calls the client makes: "[section]" lines and "key=value" lines,
+// names matched without regard to case, values trimmed of the blanks around
+// them. Texts are UTF-8 here and GBK on disk; a write keeps every other line
+// of the file (comments and blank lines too) where it was and ends every line
+// with CR LF. No file stays open between calls.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platform::profile {
+
+// The value of key in section of the file, as it would land in a buffer of
+// bufferSize bytes: the value trimmed of blanks (and of one pair of matching
+// quotes around it), cut to at most bufferSize - 1 GBK bytes without splitting
+// a character. A missing file, section or key gives defaultValue (without its
+// trailing blanks), cut the same way.
+std::string getString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                      const std::string& fileName, std::size_t bufferSize = 1024);
+
+// Writes key=value into section, creating the file, the section and the key
+// as needed. No value deletes the key; no key deletes the whole section with
+// its lines. A line break in a name or value ends it there, so a write can
+// never add lines of its own to the file. False when the file cannot be read
+// or written; the file is then left as it was.
+bool writeString(const std::string& section, const std::optional<std::string>& key,
+                 const std::optional<std::string>& value, const std::string& fileName);
+
+}  // namespace platform::profile
