@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -42,6 +44,12 @@ void out(const std::string& line) {
 
 void logLine(const std::string& line) {
     if (state.log && state.log->isOpen()) {
+        // Milliseconds since the start, so that the log also shows the pace of a game.
+        static QElapsedTimer clock;
+        if (!clock.isValid()) clock.start();
+        char stamp[24];
+        std::snprintf(stamp, sizeof stamp, "%9lld ", static_cast<long long>(clock.elapsed()));
+        state.log->write(stamp);
         state.log->write(line.data(), static_cast<qint64>(line.size()));
         state.log->write("\n");
         state.log->flush();
@@ -956,6 +964,9 @@ bool start(const Options& options) {
     QObject::connect(state.server, &QTcpServer::newConnection, [] {
         while (QTcpSocket* socket = state.server->nextPendingConnection()) {
             state.connections[socket] = Connection{};
+            // Frames are small and answered one by one: do not let them wait
+            // for coalescing.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             QObject::connect(socket, &QTcpSocket::readyRead, [socket] {
                 auto it = state.connections.find(socket);
                 if (it == state.connections.end()) return;
