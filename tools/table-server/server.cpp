@@ -833,10 +833,13 @@ void handleDisconnect(QTcpSocket* socket) {
         sendAll(f);
         return;
     }
-    if (state.phase == Phase::Closing) {
-        bool anyone = false;
-        for (const Seat& x : state.seats) anyone = anyone || (x.online && !x.left);
-        if (!anyone) finish(0);
+    bool anyone = false;
+    for (const Seat& x : state.seats) anyone = anyone || (x.online && !x.left);
+    if (state.phase == Phase::Closing && !anyone) return finish(0);
+    if (!anyone && state.phase != Phase::Done) {
+        // Nobody is left to play for: end rather than run the game on time-outs alone.
+        logLine("game over: every seat is gone");
+        return finish(0);
     }
     // During a game the seat plays on by time-outs and may reconnect.
 }
@@ -851,7 +854,10 @@ void handleTimeout() {
         Seat& s = state.seats[state.turnSeat];
         logLine("time-out: seat " + std::to_string(state.turnSeat) + " discards");
         Tile tile = s.lastDrawn;
-        if (rules::countOf(s.hand.concealed, tile) == 0) tile = s.hand.concealed.back();
+        if (rules::countOf(s.hand.concealed, tile) == 0) {
+            if (s.hand.concealed.empty()) return drawnHand();
+            tile = s.hand.concealed.back();
+        }
         return discard(state.turnSeat, tile);
     }
     case Phase::Claims:
