@@ -43,6 +43,7 @@ enum class Mode {
     Play,      // answers every turn: wins when offered, else passes and discards the tile drawn last
     Silent,    // logs in and never answers
     Mischief,  // plays, but first tries illegal frames in its turns
+    Fuzz,      // plays, but first sends frames of random bytes in its turns
 };
 
 struct Client {
@@ -67,6 +68,29 @@ struct Client {
     int illegalSent = 0;
     bool cheatedThisHand = false;
     bool leaveAfterNextTurn = false;
+    uint32_t noise = 12345;  // a small deterministic generator for Fuzz
+
+    uint8_t nextNoise() {
+        noise = noise * 1103515245u + 12345u;
+        return static_cast<uint8_t>(noise >> 16);
+    }
+
+    // Frames of random bytes under types a client may send and some it may
+    // not; never a leave, which would end the game for good reason.
+    void fuzz() {
+        static const int types[] = {MSG_DISCARD, MSG_OPERATION, MSG_DEALER_BET, MSG_CONTINUE, MSG_CHAT,
+                                    MSG_KEEPALIVE, MSG_LOGIN, MSG_RECONNECT, 0, 99, 255, 40};
+        for (int n = 0; n < 10; ++n) {
+            Frame f{};
+            for (int i = 0; i < kFrameSize; ++i) f[i] = nextNoise();
+            const int type = types[nextNoise() % (sizeof types / sizeof types[0])];
+            f[2] = static_cast<uint8_t>(type >> 8);
+            f[3] = static_cast<uint8_t>(type & 0xFF);
+            if (nextNoise() % 2) f[kSeatByte] = mask;
+            if (type == MSG_CONTINUE) f[15] = static_cast<uint8_t>(1 + nextNoise() % 5);
+            send(f, false);
+        }
+    }
 
     void problem(const std::string& p) { problems.push_back(name + ": " + p); }
 
@@ -233,6 +257,7 @@ struct Client {
             if (mode == Mode::Silent) break;
             for (Tile t : hand)
                 if (rules::isFlower(t)) problem("a flower still in hand at a turn");
+            if (mode == Mode::Fuzz) fuzz();
             if (leaveAfterNextTurn) {
                 Frame leave = mine(MSG_CONTINUE);  // the leave frame goes raw, without the token
                 send(leave, false);
@@ -470,6 +495,19 @@ TEST_F(TableServer, RefusesIllegalFramesWithoutHarm) {
     EXPECT_EQ(countLines("hand 2: "), 1) << output;
     for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
     expectHandsAgree(2);
+}
+
+TEST_F(TableServer, FramesOfRandomBytesDoNotHarmTheOtherSeats) {
+    start({"--hands", "3", "--seed", "6", "--turn-seconds", "0.2", "--ready-seconds", "0.5"});
+    seatFour(Mode::Play, Mode::Fuzz);
+    ASSERT_TRUE(waitForExit(120000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("hand 3: "), 1) << output;
+    EXPECT_GT(countLines("refused:"), 0);
+    clients.pop_back();  // the fuzzing seat's own view of its hand is not to be trusted
+    for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+    expectHandsAgree(3);
 }
 
 TEST_F(TableServer, SeatsThatDoNotAnswerArePlayedForAfterTheirTimeOut) {
