@@ -44,6 +44,7 @@ enum class Mode {
     Silent,    // logs in and never answers
     Mischief,  // plays, but first tries illegal frames in its turns
     Fuzz,      // plays, but first sends frames of random bytes in its turns
+    Greedy,    // plays, and makes every claim it is offered
 };
 
 struct Client {
@@ -58,6 +59,11 @@ struct Client {
     Tile wild = 0;
     std::vector<Tile> hand;
     int wins = 0;
+    Tile lastOffered = 0;             // the discard or added kong tile that claims are offered on
+    std::vector<Tile> pungs;          // own laid pungs
+    Tile sentA = 0, sentB = 0;        // chow partners of the last chow request
+    std::map<int, int> announced;     // claim kinds announced to the table
+
     bool loginAccepted = false, loginRefused = false, tableClosed = false;
     int reconnectResult = -1;
     std::map<int, std::vector<Tile>> revealed;        // seat mask -> tiles of this hand
@@ -163,6 +169,58 @@ struct Client {
         return best;
     }
 
+    void removeTiles(Tile t, int n) {
+        for (int i = 0; i < n; ++i) {
+            auto it = std::find(hand.begin(), hand.end(), t);
+            if (it == hand.end()) return problem("a meld of tiles not held");
+            hand.erase(it);
+        }
+    }
+
+    // What an announced claim of this seat takes out of its hand.
+    void takeMeld(int kind, Tile t) {
+        switch (kind) {
+        case OP_CHOW: removeTiles(sentA, 1); removeTiles(sentB, 1); break;
+        case OP_PUNG: removeTiles(t, 2); pungs.push_back(t); break;
+        case OP_EXPOSED_KONG: removeTiles(t, 3); break;
+        case OP_CONCEALED_KONG: removeTiles(t, 4); break;
+        case OP_SINGLE_KONG:
+            removeTiles(t, 1);
+            pungs.erase(std::find(pungs.begin(), pungs.end(), t));
+            break;
+        default: problem("an unknown claim announced");
+        }
+    }
+
+    // Makes the best claim offered; false when it made none.
+    bool greedy(int offer) {
+        const auto held = [this](Tile t) { return static_cast<int>(std::count(hand.begin(), hand.end(), t)); };
+        if (offer & OP_WIN) return operation(OP_WIN), true;
+        if (hand.size() % 3 == 2) {
+            if (offer & OP_CONCEALED_KONG)
+                for (Tile t : hand)
+                    if (held(t) == 4) return operation(OP_CONCEALED_KONG, t, t, t), true;
+            if (offer & OP_SINGLE_KONG)
+                for (Tile t : pungs)
+                    if (held(t) > 0) return operation(OP_SINGLE_KONG, 0, 0, t), true;
+            return false;
+        }
+        const Tile t = lastOffered;
+        if (offer & OP_EXPOSED_KONG) return operation(OP_EXPOSED_KONG, t, t, t), true;
+        if (offer & OP_PUNG) return operation(OP_PUNG, t, t, t), true;
+        if (offer & OP_CHOW) {
+            for (Tile a : hand)
+                for (Tile b : hand)
+                    if (a < b && rules::isChowPair(a, b, t)) {
+                        sentA = a;
+                        sentB = b;
+                        return operation(OP_CHOW, a, b, t), true;
+                    }
+            problem("a chow offered without partners");
+        }
+        return false;
+    }
+
     Tile tileNotHeld() const {
         for (int k = 0; k < rules::kKinds; ++k)
             if (std::find(hand.begin(), hand.end(), rules::kindTile(k)) == hand.end()) return rules::kindTile(k);
@@ -218,6 +276,7 @@ struct Client {
             break;
         case MSG_HAND_START:
             hand.clear();
+            pungs.clear();
             revealed.clear();
             cheatedThisHand = false;
             if (valueOf(f, 0) < 1 || valueOf(f, 0) > 6) problem("die out of range");
@@ -263,6 +322,7 @@ struct Client {
                 send(leave, false);
                 break;
             }
+            if (mode == Mode::Greedy && greedy(offer)) break;
             if (hand.size() % 3 == 2) {
                 if (mode == Mode::Mischief && !cheatedThisHand) {
                     cheatedThisHand = true;
@@ -282,6 +342,7 @@ struct Client {
             break;
         }
         case MSG_DISCARD:
+            lastOffered = static_cast<Tile>(valueOf(f, 3));
             if (seat == mask && mode == Mode::Silent) {
                 // the server discarded for this seat after its time-out
                 auto it = std::find(hand.begin(), hand.end(), static_cast<Tile>(valueOf(f, 3)));
@@ -293,10 +354,17 @@ struct Client {
             wild = static_cast<Tile>(valueOf(f, 2));
             if (rules::wildFromIndicator(static_cast<Tile>(valueOf(f, 3))) != wild) problem("wild tile is not the indicator's next");
             break;
-        case MSG_OPERATION:
-            if (seat == mask && valueOf(f, 0) != OP_WIN) problem("a claim announced that was never made");
-            if (seat == mask && valueOf(f, 0) == OP_WIN) ++wins;
+        case MSG_OPERATION: {
+            const int kind = valueOf(f, 0);
+            const Tile t = static_cast<Tile>(valueOf(f, 3));
+            ++announced[kind];
+            if (kind == OP_SINGLE_KONG) lastOffered = t;
+            if (seat != mask) break;
+            if (kind == OP_WIN) ++wins;
+            else if (mode != Mode::Greedy) problem("a claim announced that was never made");
+            else takeMeld(kind, t);
             break;
+        }
         case MSG_SHOW_HAND:
             if (seat == mask) problem("own hand revealed to self");
             for (int i = 3; i >= 0; --i)
@@ -508,6 +576,28 @@ TEST_F(TableServer, FramesOfRandomBytesDoNotHarmTheOtherSeats) {
     clients.pop_back();  // the fuzzing seat's own view of its hand is not to be trusted
     for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
     expectHandsAgree(3);
+}
+
+TEST_F(TableServer, ClaimsOfEveryKindKeepEveryHandInStep) {
+    // Seats that claim whatever they are offered: chows, pungs, kongs of
+    // every kind, robbed kongs, wins; over several games.
+    std::map<int, int> announced;
+    for (const char* seed : {"20", "39", "69", "72"}) {
+        output.clear();
+        clients.clear();
+        start({"--hands", "4", "--seed", seed, "--turn-seconds", "5", "--ready-seconds", "5"});
+        seatFour(Mode::Greedy, Mode::Greedy);
+        ASSERT_TRUE(waitForExit());
+        EXPECT_EQ(server.exitCode(), 0);
+        EXPECT_EQ(countLines("refused:"), 0) << output;
+        for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+        const int hands = static_cast<int>(clients.front()->handAtEnd.size());
+        EXPECT_GE(hands, 1);
+        expectHandsAgree(hands);
+        for (auto [kind, n] : clients.front()->announced) announced[kind] += n;
+    }
+    for (int kind : {OP_CHOW, OP_PUNG, OP_EXPOSED_KONG, OP_CONCEALED_KONG, OP_SINGLE_KONG, OP_WIN})
+        EXPECT_GT(announced[kind], 0) << kind;
 }
 
 TEST_F(TableServer, SeatsThatDoNotAnswerArePlayedForAfterTheirTimeOut) {

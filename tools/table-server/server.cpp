@@ -605,6 +605,15 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     setValue(r, 3, 1);
     sendTo(seat, r);
     logLine("reconnected " + std::to_string(seat));
+    // An answer still awaited from this seat is asked for again, since the
+    // question may have been lost with the old connection.
+    const bool awaited = (state.phase == Phase::Turn && state.turnSeat == seat) ||
+                         (state.phase == Phase::Claims && s.offer && !s.answered);
+    if (awaited) {
+        Frame t = makeFrame(MSG_TURN, maskOf(seat));
+        setValue(t, 0, s.offer);
+        sendTo(seat, t);
+    }
 }
 
 void relayChat(int seat, const Frame& f) {
