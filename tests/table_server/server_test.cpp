@@ -63,6 +63,8 @@ struct Client {
     std::vector<Tile> pungs;          // own laid pungs
     Tile sentA = 0, sentB = 0;        // chow partners of the last chow request
     std::map<int, int> announced;     // claim kinds announced to the table
+    bool afterAddedKong = false;      // the last thing announced was a one-tile kong
+    int robbed = 0;                   // kongs this seat robbed
 
     bool loginAccepted = false, loginRefused = false, tableClosed = false;
     int reconnectResult = -1;
@@ -292,6 +294,7 @@ struct Client {
             for (int i = 0; i < 12; ++i) hand.push_back(f[16 + i]);
             break;
         case MSG_DRAW:
+            afterAddedKong = false;
             if (seat == mask) {
                 if (!valueOf(f, 3)) problem("own draw without a tile");
                 hand.push_back(static_cast<Tile>(valueOf(f, 3)));
@@ -342,6 +345,7 @@ struct Client {
             break;
         }
         case MSG_DISCARD:
+            afterAddedKong = false;
             lastOffered = static_cast<Tile>(valueOf(f, 3));
             if (seat == mask && mode == Mode::Silent) {
                 // the server discarded for this seat after its time-out
@@ -359,6 +363,8 @@ struct Client {
             const Tile t = static_cast<Tile>(valueOf(f, 3));
             ++announced[kind];
             if (kind == OP_SINGLE_KONG) lastOffered = t;
+            if (seat == mask && kind == OP_WIN && afterAddedKong) ++robbed;
+            afterAddedKong = kind == OP_SINGLE_KONG && seat != mask;
             if (seat != mask) break;
             if (kind == OP_WIN) ++wins;
             else if (mode != Mode::Greedy) problem("a claim announced that was never made");
@@ -582,7 +588,8 @@ TEST_F(TableServer, ClaimsOfEveryKindKeepEveryHandInStep) {
     // Seats that claim whatever they are offered: chows, pungs, kongs of
     // every kind, robbed kongs, wins; over several games.
     std::map<int, int> announced;
-    for (const char* seed : {"20", "39", "69", "72"}) {
+    int robbed = 0;
+    for (const char* seed : {"20", "39", "69", "72", "345"}) {
         output.clear();
         clients.clear();
         start({"--hands", "4", "--seed", seed, "--turn-seconds", "5", "--ready-seconds", "5"});
@@ -595,7 +602,9 @@ TEST_F(TableServer, ClaimsOfEveryKindKeepEveryHandInStep) {
         EXPECT_GE(hands, 1);
         expectHandsAgree(hands);
         for (auto [kind, n] : clients.front()->announced) announced[kind] += n;
+        for (const auto& c : clients) robbed += c->robbed;
     }
+    EXPECT_GT(robbed, 0) << "a one-tile kong robbed by a win";
     for (int kind : {OP_CHOW, OP_PUNG, OP_EXPOSED_KONG, OP_CONCEALED_KONG, OP_SINGLE_KONG, OP_WIN})
         EXPECT_GT(announced[kind], 0) << kind;
 }
