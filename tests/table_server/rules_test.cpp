@@ -252,6 +252,34 @@ TEST(TableRules, ScoringOfASelfDrawWithBetsAndPatterns) {
     EXPECT_EQ(sum, 0) << "what the losers pay, the winner receives before tax";
 }
 
+TEST(TableRules, OnADiscardTheOtherLosersSponsorTheSpecialHands) {
+    const struct {
+        const char* name;
+        const char* hand;
+        int discarderUnits;  // the dealer (seat 1) discards: 5 more
+        int sponsorUnits;
+    } cases[] = {
+        // win 1, seven pairs 15, concealed 1
+        {"seven pairs", "1b 1b 3b 3b 5c 5c 7c 7c 9d 9d E E Rd Rd", 17 - 15 + 5, 15},
+        // win 1, thirteen orphans 50, concealed 1: the discarder pays the 50, the others 13
+        {"thirteen orphans", "1b 9b 1c 9c 1d 9d E S W N Rd Gd Wd Wd", 52 + 5, 13},
+        // win 1, pure one suit 15, concealed 1, missing suits 1
+        {"pure one suit", "2b 2b 2b 3b 4b 5b 6b 6b 6b 8b 8b 8b 9b 9b", 18 - 15 + 5, 15},
+        {"no special hand", "1b 2b 3b 4b 5b 6b 2c 2c 2c 7d 8d 9d E E", 2 + 5, 0},
+    };
+    for (const auto& c : cases) {
+        HandOutcome o = outcome();
+        o.hands[2].concealed = tiles(c.hand);
+        o.winner = 2;
+        o.discarder = 1;
+        const Settlement st = settle(o);
+        EXPECT_EQ(st.gross[1], -c.discarderUnits * kStake) << c.name;
+        EXPECT_EQ(st.gross[0], -c.sponsorUnits * kStake) << c.name;
+        EXPECT_EQ(st.gross[3], -c.sponsorUnits * kStake) << c.name;
+        EXPECT_EQ(st.gross[2], (c.discarderUnits + 2 * c.sponsorUnits) * kStake) << c.name;
+    }
+}
+
 TEST(TableRules, PaymentsStopAtTheBalanceAndDrawnHandsMoveNothing) {
     HandOutcome o = outcome();
     o.winner = 2;

@@ -371,12 +371,24 @@ Settlement settle(const HandOutcome& o) {
         if (!(suits[0] && suits[1] && suits[2])) w[19] = 1;
 
         st.winnerUnits = winnerUnits(o, shape.special);
+        // On a discard the other two losers sponsor the special hands; the
+        // discarder pays the rest, thirteen orphans included.
+        int sponsored = 0;
+        if (shape.special & WIN_LUXURY_SEVEN_PAIRS) sponsored += 20;
+        else if (shape.special & WIN_SEVEN_PAIRS) sponsored += 15;
+        if (shape.special & WIN_PURE_ONE_SUIT) sponsored += 15;
+        if (shape.special & WIN_DRAGON) sponsored += 15;
+        const int orphansSponsored = (shape.special & WIN_THIRTEEN_ORPHANS) ? 13 : 0;
         for (int p = 0; p < 4; ++p) {
             if (p == o.winner) continue;
-            if (o.discarder >= 0 && p != o.discarder) continue;
-            int units = st.winnerUnits;
-            if (p == o.dealer) units += kDealerLossUnits;
-            if (o.bets[p] || o.bets[o.winner]) units += kBetUnits;
+            int units = 0;
+            if (o.discarder >= 0 && p != o.discarder) {
+                units = sponsored + orphansSponsored;
+            } else {
+                units = st.winnerUnits - (o.discarder >= 0 ? sponsored : 0);
+                if (p == o.dealer) units += kDealerLossUnits;
+                if (o.bets[p] || o.bets[o.winner]) units += kBetUnits;
+            }
             const int64_t due = static_cast<int64_t>(units) * kStake;
             const int64_t paid = std::min<int64_t>(due, std::max<int64_t>(o.balance[p], 0));
             st.gross[p] -= paid;
