@@ -538,7 +538,10 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
     int seat = -1;
     std::string why;
     bool printable = !name.empty();
-    for (char c : name) printable = printable && c > 32 && c < 127;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        printable = printable && b > 32 && b != 127;
+    }
     if (!printable) why = "login name missing or not printable";
     else if (state.phase != Phase::Lobby) why = "the game has started";
     for (int i = 0; i < 4 && why.empty(); ++i)
