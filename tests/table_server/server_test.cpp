@@ -658,6 +658,9 @@ TEST_F(TableServer, RelaysChatAndTakesAReconnectingSeatBack) {
         });
     };
     ASSERT_TRUE(waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [&](const auto& c) { return heard(*c); }); }, 5000));
+    // A flood right behind it is not relayed.
+    for (int i = 0; i < 5; ++i) talker.send(chat);
+    ASSERT_TRUE(waitUntil([&] { return countLines("refused:") == 5; }, 5000)) << output;
 
     // The last seat drops and comes back with its session token.
     Client& lost = *clients.back();
@@ -689,7 +692,8 @@ TEST_F(TableServer, RelaysChatAndTakesAReconnectingSeatBack) {
 
     ASSERT_TRUE(waitForExit());
     EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(countLines("refused:"), 1) << output;  // the reconnect with the wrong token
+    EXPECT_EQ(countLines("refused:"), 6) << output;  // the chat flood and the reconnect with the wrong token
+    EXPECT_EQ(talker.count(MSG_CHAT), 1);
 }
 
 TEST_F(TableServer, APlayerLeavingEndsTheGameForTheTable) {

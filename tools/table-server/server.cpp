@@ -619,7 +619,17 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     }
 }
 
+int64_t nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
 void relayChat(int seat, const Frame& f) {
+    Seat& s = state.seats[seat];
+    const int64_t now = nowMs();
+    if (s.lastChatMs >= 0 && now - s.lastChatMs < kChatIntervalMs) return refuse(seat, f, "chat faster than one line a second");
+    s.lastChatMs = now;
     Frame c = makeFrame(MSG_CHAT, maskOf(seat));
     for (int i = 0; i < 4; ++i) setValue(c, i, valueOf(f, i));
     for (int n = 16; n <= 215; ++n) c[n] = f[n];

@@ -57,6 +57,7 @@ struct Seat {
     bool answered = false;
     int answer = 0;      // the claim kind answered
     rules::Tile chowA = 0, chowB = 0;
+    int64_t lastChatMs = -1;  // when this seat's last chat line was relayed
 };
 
 struct State {
@@ -99,5 +100,9 @@ void handleTimeout();
 constexpr size_t kWallReserve = 16;
 // A seat whose balance falls below this many coins cannot play on.
 constexpr int64_t kMinBalance = 10 * rules::kStake;
+// A seat's chat lines are relayed at most once a second: every line goes to
+// every client, whose receive ring holds 128 frames, so a flood from one seat
+// must not fill the others' rings.
+constexpr int64_t kChatIntervalMs = 1000;
 
 }  // namespace table_server
