@@ -91,6 +91,17 @@ struct Table {
     // the table is multiplied by scaleX, every top and height by scaleY.
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+
+    // Tile image size in table pixels per relative seat for the current
+    // drawing step; every drawing procedure sets them before it places images.
+    platform::Array<int16_t, 0, 3> tileW;
+    platform::Array<int16_t, 0, 3> tileH;
+    // The last discard: its tile code (the claimable tile), its tile image
+    // (-1, or a value with bit 15 set, for none; also the image of a tile
+    // being moved) and its discarder's relative seat.
+    int16_t lastTile = 0;
+    int16_t lastInd = -1;
+    uint8_t lastSeat = 0;
 };
 
 // The hand order: true when a belongs after b, that is when its suit bit is
