@@ -13,24 +13,21 @@ struct State {
     // claim buttons and the hand resets.
     int16_t canDiscard = 0;
 
-    // The answer to the current claim offer of the own seat. opSent is -1
-    // once a pass or a claim was queued for it (the win request excepted);
-    // claimState is 0 unanswered, 2 while a button or a discard is handled,
-    // 1 once a button was handled, 3 when the turn countdown ran out and the
-    // automatic player answers. Both are cleared by each own MSG_TURN.
+    // -1 once a pass or a claim was queued for the current claim offer of
+    // the own seat (the win request excepted); cleared by each own MSG_TURN.
+    // The state of the answer itself (claimState) is the session's, beside
+    // the turn countdown that sets it.
     int16_t opSent = 0;
-    int16_t claimState = 0;
     // The offer per claim button (0 chow, 1 pung, 2 kong, 3 win, 4 pass):
     // 2 offered by the current own MSG_TURN, 0 not.
     platform::Array<int16_t, 0, 4> opOffered;
     // value(0) of the last own MSG_TURN that offered a kong kind, kept whole.
     int16_t allowedOps = 0;
-    // -1 once the own seat has laid a chow in this hand; autoFollow -1 once
-    // it has discarded after that chow, when the automatic player plays every
-    // turn of the rest of the hand. autoHold is tested with autoFollow and
-    // only ever 0. All three are cleared when the walls of a hand are built.
+    // -1 once the own seat has laid a chow in this hand; from the discard
+    // after it the automatic player plays every turn (session autoFollow).
+    // autoHold is tested with autoFollow and only ever 0. Both are cleared
+    // when the walls of a hand are built.
     int16_t chowLaid = 0;
-    int16_t autoFollow = 0;
     int16_t autoHold = 0;
     // Hand slots of the chow options, two per option, the lower rank first;
     // entries 0 and 1 hold the chow that was sent, which the display reads

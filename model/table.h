@@ -96,11 +96,10 @@ struct Table {
     // drawing step; every drawing procedure sets them before it places images.
     platform::Array<int16_t, 0, 3> tileW;
     platform::Array<int16_t, 0, 3> tileH;
-    // The last discard: its tile code (the claimable tile), its tile image
-    // (-1, or a value with bit 15 set, for none; also the image of a tile
-    // being moved) and its discarder's relative seat.
+    // The last discard: its tile code (the claimable tile) and its
+    // discarder's relative seat. Its tile image is the session's lastInd,
+    // which the blink task lights.
     int16_t lastTile = 0;
-    int16_t lastInd = -1;
     uint8_t lastSeat = 0;
 };
 
