@@ -1,5 +1,6 @@
 #include "autoplay/autoplay.h"
 
+#include <exception>
 #include <string>
 
 #include "autoplay/evaluator.h"
@@ -36,7 +37,7 @@ template <class F>
 void endOnFailure(F&& work) {
     try {
         work();
-    } catch (const platform::Failure&) {
+    } catch (const std::exception&) {
         model::RestoreHallWindow();
         platform::endProgram();
     }
@@ -123,12 +124,14 @@ void showDiscardAtCentre(int16_t image, int16_t tile) {
 }
 
 // A win on a discard: the claimed tile joins the own hand row, right of the
-// last concealed tile.
+// last concealed tile. Without a discard image (none since the table was
+// cleared) there is nothing to move, and the win still goes out.
 void takeWinningDiscardIntoHand() {
     const model::SeatHand& hand = ownHand();
     const model::Table& table = model::state.table;
     forms::MainForm& f = *forms::mainForm;
     const int16_t image = session::state.lastInd;
+    if (image < 0 || image >= 144) return;
     platform::Image& won = f.MJ_Image(image);
     const float lastLeft = f.MJ_Image(hand.mj(hand.firstConcealed + hand.concealedCount - 1).ind).left();
     won.setHeight(table.tileH(0));

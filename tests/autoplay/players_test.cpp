@@ -136,6 +136,14 @@ TEST_F(PlayerTest, AWinOnADiscardTakesTheTileIntoTheHandRowFirst) {
     EXPECT_EQ(won.height(), 78);
 }
 
+TEST_F(PlayerTest, AWinWithNoDiscardImageStillGoesOut) {
+    hand("b12344 c568 d227 h11");
+    offer(WIN, 0x47);
+    session::state.lastInd = -1;  // the table was cleared and nothing discarded since
+    autoplay::AutoPlaySmart();
+    EXPECT_EQ(queued(), Frames{win()});
+}
+
 TEST_F(PlayerTest, AnAcceptedKongGoesOutAloneOnTheSortedHand) {
     hand("b1111 b23 c567 d789 d99");  // promising, four 1 bamboo, the 9 dots just drawn
     offer(KONG, 0, session::OP_CONCEALED_KONG);
