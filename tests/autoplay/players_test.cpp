@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <fstream>
 #include <vector>
 
 #include "autoplay/autoplay.h"
@@ -11,6 +12,8 @@
 #include "hand_notation.h"
 #include "model/image_resource.h"
 #include "platform/application.h"
+#include "platform/sound_device.h"
+#include "model/sound.h"
 #include "resources/forms/main_form.h"
 #include "session/frame_codec.h"
 #include "session/state.h"
@@ -204,6 +207,44 @@ TEST_F(PlayerTest, AChowIsClaimedWithTheEvaluatorsPartnersAndLeavesThemForTheDis
     EXPECT_EQ(queued(), Frames{claim(session::OP_CHOW, "c6", "c8", "c7")});
     EXPECT_EQ(input::state.chowChoice(0), 10);
     EXPECT_EQ(input::state.chowChoice(1), 11);
+}
+
+// A short, silent 16-bit mono PCM WAV file.
+void writeWave(const std::string& path) {
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const std::string data(800, '\0');
+    const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
+    const std::string body =
+        "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
+}
+
+TEST_F(PlayerTest, ClaimsSpeakWithTheOwnVoiceWhileSoundIsOn) {
+    auto recorder = platform::installSoundRecorder();
+    model::InitSound();
+    model::state.sound.voiceDir = dir.path().toStdString() + "/";
+    session::PlayerInfo& own = session::state.player(0);
+    own.voiceA = "00";
+    own.voiceB = "b";
+    own.sex = 1;
+    own.voiceDigit = 3;
+    const std::string pungVoice = model::state.sound.voiceDir + "v00b1302.wav";
+    writeWave(pungVoice);
+
+    hand("b12344 c568 d227 h11");
+    offer(PUNG, 0x82);
+    model::state.sound.soundOn = 0;
+    autoplay::AutoPlaySmart();
+    EXPECT_EQ(recorder->playingFile, "");
+
+    input::state.opSent = 0;
+    model::state.sound.soundOn = -1;
+    autoplay::AutoPlaySmart();
+    EXPECT_EQ(recorder->playingFile, pungVoice);
+    EXPECT_FALSE(recorder->looping);
+    EXPECT_EQ(recorder->volume, 0);  // full volume
+    platform::setSoundDeviceFactory({});
 }
 
 TEST_F(PlayerTest, AChowNotWorthClaimingIsPassed) {
