@@ -12,7 +12,6 @@ struct State {
     // seat the turn with a hand of 3n + 2 tiles; cleared by a discard, the
     // claim buttons and the hand resets.
     int16_t canDiscard = 0;
-
     // -1 once a pass or a claim was queued for the current claim offer of
     // the own seat (the win request excepted); cleared by each own MSG_TURN.
     // The state of the answer itself (claimState) is the session's, beside
