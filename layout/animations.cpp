@@ -7,6 +7,7 @@
 #include "layout/layout.h"
 #include "layout/scale.h"
 #include "layout/state.h"
+#include "session/state.h"
 #include "model/hall_window.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
@@ -48,11 +49,11 @@ float tableHeight(const MainForm& f) { return f.Pic1.height() / f.Pic1.container
 void roll(MainForm& f, int16_t first, int16_t second) {
     const int n = 20 + randomBelow(5);
     for (int j = 0; j <= n; ++j) {
-        for (int d = 0; d <= 1; ++d) f.Sai_Image(d).setPicture(f.SZ_Image(6 + randomBelow(10)).picture());
+        for (int d = 0; d <= 1; ++d) f.Sai_Image(d).setPicture(f.SZ_Image(6 + randomBelow(10)).pictureData());
         if (j == n) {
             const int16_t faces[2] = {first, second};
             for (int d = 0; d <= 1; ++d)
-                if (faces[d] >= 1 && faces[d] <= 6) f.Sai_Image(d).setPicture(f.SZ_Image(faces[d] - 1).picture());
+                if (faces[d] >= 1 && faces[d] <= 6) f.Sai_Image(d).setPicture(f.SZ_Image(faces[d] - 1).pictureData());
         }
         model::WaitSeconds(0.002f);
     }
@@ -69,7 +70,7 @@ void resetHandValues() {
     state.opCount = 0;
     state.diceValues(0) = 0;
     state.diceValues(1) = 0;
-    state.opDetail = 0;
+    session::state.opDetail = 0;
     state.scoreFrames = 0;
     for (int i = 0; i <= 4; ++i) {
         state.showList(i) = 0;
@@ -81,7 +82,7 @@ void resetHandValues() {
     for (int s = 0; s <= 3; ++s) model::state.table.custom(s).flowersShown = 0;
     for (int i = 1; i <= 3; ++i) state.flowerCount(i) = 0;
     input::state.chowLaid = 0;
-    input::state.autoFollow = 0;
+    session::state.autoFollow = 0;
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ void AnimateSeatDraw(int16_t windIndex) {
     MainForm& f = *forms::mainForm;
     playOnce(3);
     // Four standing backs side by side in the middle of the table.
-    const int16_t w = state.tileW(0), h = state.tileH(0);
+    const int16_t w = model::state.table.tileW(0), h = model::state.table.tileH(0);
     const float x0 = tableWidth(f) / 2 - 2 * w;
     const int16_t y0 = platform::cint(tableHeight(f) / 2 - h);
     for (int i = 0; i <= 3; ++i) {
@@ -137,7 +138,7 @@ void AnimateWallBuilding() {
             for (int s = 0; s <= 3; ++s) {
                 for (int r = 2; r >= 0; --r) {
                     platform::Image& tile = f.MJ_Image(36 * s + 3 * c + r);
-                    tile.setPicture(f.MJ_Image(36 * s + r).picture());
+                    tile.setPicture(f.MJ_Image(36 * s + r).pictureData());
                     tile.setVisible(true);
                 }
             }

@@ -173,8 +173,6 @@ public:
     void loadPicture(const std::string& path);  // a missing or bad file raises a file failure
     void clearPicture();
     bool hasPicture() const;
-    // The picture's data as it was given (empty for none).
-    const Bytes& picture() const { return picture_; }
     // The picture's bytes as they were set ("" for none), to copy it elsewhere.
     const Bytes& pictureData() const { return picture_; }
     // The resource id the generator wrote into the picture, "" for none.

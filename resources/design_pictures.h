@@ -10,7 +10,7 @@ namespace resources {
 // Main window: table surface and painted frame.
 inline constexpr int kDesignTableBackground = 1001;       // Pic1, 1024 x 768
 inline constexpr int kDesignSmallTableBackground = 1002;  // Pic2, 800 x 600
-inline constexpr int kDesignSkin = 1003;                  // Skin, 46 x 220 (frame pieces in twips / 15)
+inline constexpr int kDesignSkin = 1003;                  // Skin, 46 x 220: rows 0-19 the title bar, the rest the borders
 inline constexpr int kDesignWindowIcon = 1004;            // ImgIcon, 32 x 32 (shown stretched to 16 x 16)
 inline constexpr int kDesignCloseNormal = 1005;           // ImgClose(1), 16 x 16
 inline constexpr int kDesignCloseHover = 1006;            // ImgClose(2), 16 x 16

@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the font WenQuanYi Micro Hei is missing (package fonts-wqy-microhei)\n");
         return 1;
     }
+    // Load the font and its outlines once on this thread before the workers share them.
+    gen::textPath(QStringLiteral("國"), QRectF(0, 0, 10, 10));
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const std::vector<gen::Picture> pictures = gen::catalogue();
 

@@ -4,7 +4,6 @@
 #include <QPainterPathStroker>
 #include <QTransform>
 #include <algorithm>
-#include <map>
 
 namespace gen {
 
@@ -80,22 +79,11 @@ void drawText(QPainter& p, const QPainterPath& path, const QColor& fill, qreal w
     p.restore();
 }
 
-void drawText(QPainter& p, const QString& text, const QRectF& box, const QColor& fill, qreal weight, qreal fillFraction,
-              const QColor& outline, qreal outlineWidth) {
-    drawText(p, textPath(text, box, fillFraction), fill, weight, outline, outlineWidth);
-}
-
 QLinearGradient vgrad(const QRectF& r, const QColor& top, const QColor& bottom) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
     return g;
-}
-
-QPainterPath rounded(const QRectF& r, qreal radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
 }
 
 void buttonBody(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom, const QColor& rim,
@@ -115,16 +103,6 @@ void buttonBody(QPainter& p, const QRectF& r, qreal radius, const QColor& top, c
         p.drawRoundedRect(g, std::max<qreal>(0, radius - 1.5), std::max<qreal>(0, radius - 1.5));
     }
     p.restore();
-}
-
-double noise(int x, int y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return (h & 0xFFFFFF) / double(0x1000000);
 }
 
 QColor shade(const QColor& c, double factor) {

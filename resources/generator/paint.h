@@ -1,17 +1,14 @@
 #pragma once
 // Drawing helpers shared by every picture of the generator: the one font,
-// text turned into outlines fitted to a box, rounded panels and small
-// deterministic noise. Everything is drawn with anti-aliasing on a QPainter.
+// text turned into outlines fitted to a box, gradients, glossy button bodies
+// and shades. Everything is drawn with anti-aliasing on a QPainter.
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
-#include <cstdint>
-#include <functional>
 
 namespace gen {
 
@@ -27,21 +24,13 @@ QPainterPath textPath(const QString& text, const QRectF& box, qreal fill = 1.0, 
 // colour), with an optional outline drawn under it.
 void drawText(QPainter& p, const QPainterPath& path, const QColor& fill, qreal weight = 0.0,
               const QColor& outline = QColor(), qreal outlineWidth = 0.0);
-void drawText(QPainter& p, const QString& text, const QRectF& box, const QColor& fill, qreal weight = 0.0,
-              qreal fillFraction = 1.0, const QColor& outline = QColor(), qreal outlineWidth = 0.0);
 
 // A vertical gradient between two colours over a rectangle.
 QLinearGradient vgrad(const QRectF& r, const QColor& top, const QColor& bottom);
 
-// A rounded rectangle path.
-QPainterPath rounded(const QRectF& r, qreal radius);
-
 // A glossy rounded button body (gradient, rim, highlight).
 void buttonBody(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom,
                 const QColor& rim, qreal rimWidth = 1.0, bool gloss = true);
-
-// Deterministic pseudo-random value in [0, 1) for a cell and a seed.
-double noise(int x, int y, uint32_t seed);
 
 // Lighter or darker shades of a colour (factor > 1 lighter).
 QColor shade(const QColor& c, double factor);

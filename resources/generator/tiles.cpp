@@ -23,7 +23,7 @@ struct Bank {
 const Bank kBanks[5] = {
     {{50, 58}, {50, 77}, {38, 56}, 10, 0, false},   // own hand lying flat
     {{59, 46}, {33, 66}, {50, 44}, 9, 90, false},   // left seat: faces read from the left
-    {{34, 37}, {34, 50}, {33, 37}, 7, 180, false},  // top seat: faces read from the top
+    {{34, 37}, {34, 50}, {33, 37}, 6, 180, false},  // top seat: faces read from the top
     {{59, 46}, {34, 66}, {50, 44}, 9, -90, false},  // right seat: faces read from the right
     {{50, 77}, {50, 77}, {38, 56}, 0, 0, true},     // own hand standing
 };
@@ -122,10 +122,11 @@ void honour(QPainter& p, const QRectF& r, int k) {
 }
 
 void characters(QPainter& p, const QRectF& r, int rank) {
-    const qreal split = r.top() + r.height() * 0.4;
+    // small faces give the numeral a little more room so it stays legible
+    const qreal split = r.top() + r.height() * (r.height() < 30 ? 0.44 : 0.4);
     const QRectF top(r.left() + r.width() * 0.12, r.top(), r.width() * 0.76, split - r.top() - r.height() * 0.03);
     const QRectF bottom(r.left(), split + r.height() * 0.03, r.width(), r.bottom() - split - r.height() * 0.03);
-    glyph(p, QChar(kNumerals[rank - 1]), top, kInk, 0.06, 1.6);
+    glyph(p, QChar(kNumerals[rank - 1]), top, kInk, r.height() < 30 ? 0.08 : 0.06, 1.6);
     glyph(p, QChar(u'萬'), bottom, kRed, 0.04, 1.5);
 }
 
@@ -196,7 +197,7 @@ void dots(QPainter& p, const QRectF& r, int rank) {
     static const int kCols[10] = {0, 0, 1, 3, 2, 3, 2, 3, 2, 3};
     static const int kRows[10] = {0, 0, 2, 3, 2, 3, 3, 4, 4, 3};
     const qreal cell = std::min(r.width() / kCols[rank], r.height() / kRows[rank]);
-    const qreal radius = cell * (rank == 2 ? 0.4 : rank == 3 ? 0.6 : rank >= 7 && rank <= 8 ? 0.56 : 0.46);
+    const qreal radius = cell * (rank == 2 ? 0.44 : rank == 3 ? 0.62 : rank >= 7 && rank <= 8 ? 0.56 : 0.46);
     for (const Spot& s : kLayouts[rank])
         dot(p, QPointF(r.left() + s.x * r.width(), r.top() + s.y * r.height()), std::min(radius, cell * 0.5),
             inkOf(s.colour));
@@ -353,7 +354,7 @@ void onFace(QPainter& p, const QRectF& face, qreal rotation, qreal margin, F con
 template <typename F>
 void tileFace(QPainter& p, const Bank& bank, F content) {
     const QRectF face = bank.standing ? standingFace(p) : lyingFaceUp(p, bank.edge);
-    const qreal margin = std::max(2.0, std::min(face.width(), face.height()) * 0.1);
+    const qreal margin = std::max(1.8, std::min(face.width(), face.height()) * 0.085);
     onFace(p, face, bank.rotation, margin, content);
     gloss(p, face);
 }

@@ -1,6 +1,7 @@
 // The compiled-in picture set: every id the client loads is there at the
-// size its control expects, every picture decodes and names itself, and the
-// ids the client relies on being absent are absent.
+// size its control expects, every picture decodes and names itself (a PNG
+// text chunk, a JPEG comment), and the ids the client relies on being absent
+// are absent.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -125,10 +126,33 @@ TEST(Pictures, WindowDefinitionPicturesExist) {
     for (int id = kFirstDesignPicture; id <= kLastDesignPicture; ++id) EXPECT_NE(findPicture(id), nullptr) << id;
 }
 
+QImage decode(int id) {
+    const resources::PictureResource* pic = resources::findPicture(id);
+    if (!pic) return {};
+    QImage img;
+    img.loadFromData(pic->data, static_cast<int>(pic->size));
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A picture drawn twice under two ids would show the player a wrong tile.
+TEST(Pictures, NoTwoPicturesOfABankAreAlike) {
+    for (int b = 0; b < 5; ++b) {
+        std::vector<int> ids;
+        for (int k = 0; k < 36; ++k) ids.push_back(201 + 36 * b + k);
+        for (int n = 1; n <= 9; ++n) ids.push_back(500 + 9 * b + n);
+        std::vector<QImage> images;
+        for (int id : ids) images.push_back(decode(id));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            for (std::size_t j = i + 1; j < ids.size(); ++j)
+                EXPECT_NE(images[i], images[j]) << "ids " << ids[i] << " and " << ids[j];
+    }
+}
+
 // Loads through these ids must fail so that the control keeps its picture.
 TEST(Pictures, IdsTheClientExpectsToMissAreAbsent) {
-    for (int id : {0, 100, 159, 160, 418, 419, 420, 429, 430, 431, 546, 865, 876, -1})
+    for (int id : {0, 100, 159, 160, 429, 430, 431, 546, 865, 876, -1})
         EXPECT_EQ(resources::findPicture(id), nullptr) << id;
+    for (int id = 411; id <= 420; ++id) EXPECT_EQ(resources::findPicture(id), nullptr) << id;
 }
 
 TEST(Pictures, SetIsInStrictIdOrder) {
@@ -150,9 +174,7 @@ TEST(Pictures, EveryPictureDecodesAtItsSizeAndCarriesItsId) {
         ASSERT_FALSE(img.isNull()) << reader.errorString().toStdString();
         EXPECT_EQ(img.width(), pic.width);
         EXPECT_EQ(img.height(), pic.height);
-        if (!jpeg) {
-            EXPECT_EQ(img.text(QStringLiteral("resource")), QString::number(pic.id));
-        }
+        EXPECT_EQ(img.text(QStringLiteral("resource")), QString::number(pic.id));
     }
 }
 
