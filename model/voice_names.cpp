@@ -1,0 +1,33 @@
+#include "model/voice_names.h"
+
+namespace model {
+
+std::string VoiceFileName(const std::string& voiceA, const std::string& voiceB, uint8_t sex, uint8_t voiceDigit,
+                          const std::string& suffix) {
+    return "v" + voiceA + voiceB + std::to_string(sex) + std::to_string(voiceDigit) + suffix;
+}
+
+std::string TileVoiceSuffix(int16_t tile) {
+    const int nibble = (tile / 16) % 16;
+    const int suitDigit = nibble == 4 ? 8 : nibble == 8 ? 4 : nibble;
+    return std::to_string(suitDigit) + std::to_string(tile % 16) + ".wav";
+}
+
+std::string PhraseVoiceSuffix(int16_t code, int16_t number) {
+    // The code comes from a received frame (0..255). Codes above 127 are
+    // taken as the characters U+0080..U+00FF, written in UTF-8 like every
+    // other text of the program; no file is named so, and nothing plays.
+    std::string character;
+    const unsigned c = static_cast<unsigned>(code) & 0xFF;
+    if (c < 0x80) {
+        character = std::string(1, static_cast<char>(c));
+    } else {
+        character += static_cast<char>(0xC0 | (c >> 6));
+        character += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return character + std::to_string(number) + ".wav";
+}
+
+uint8_t VoiceDigitForSex(uint8_t sex) { return sex == 0 ? 2 : 3; }
+
+}  // namespace model
