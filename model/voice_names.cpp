@@ -2,8 +2,22 @@
 
 namespace model {
 
+namespace {
+// The voice texts and the phrase character come from the server's frames; a
+// path separator or a control character in them would lead the name out of
+// the voice folder or cut it short.
+bool fitsInName(const std::string& text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::string VoiceFileName(const std::string& voiceA, const std::string& voiceB, uint8_t sex, uint8_t voiceDigit,
                           const std::string& suffix) {
+    if (suffix.empty() || !fitsInName(voiceA) || !fitsInName(voiceB) || !fitsInName(suffix)) return "";
     return "v" + voiceA + voiceB + std::to_string(sex) + std::to_string(voiceDigit) + suffix;
 }
 
@@ -17,8 +31,9 @@ std::string PhraseVoiceSuffix(int16_t code, int16_t number) {
     // The code comes from a received frame (0..255). Codes above 127 are
     // taken as the characters U+0080..U+00FF, written in UTF-8 like every
     // other text of the program; no file is named so, and nothing plays.
-    std::string character;
     const unsigned c = static_cast<unsigned>(code) & 0xFF;
+    if (c < 0x20 || c == '/' || c == '\\') return "";
+    std::string character;
     if (c < 0x80) {
         character = std::string(1, static_cast<char>(c));
     } else {

@@ -12,7 +12,9 @@ namespace model {
 
 // "v" & voiceA & voiceB & sex & voiceDigit & suffix, the two numbers in
 // decimal without leading zeros. The name within the voice folder; callers put
-// voiceDir in front of it.
+// voiceDir in front of it. No suffix, or a voice text or suffix holding a path
+// separator or a control character, gives the empty name: no file, nothing
+// plays.
 std::string VoiceFileName(const std::string& voiceA, const std::string& voiceB, uint8_t sex, uint8_t voiceDigit,
                           const std::string& suffix);
 
@@ -24,7 +26,8 @@ std::string TileVoiceSuffix(int16_t tile);
 
 // The suffix of a voice phrase: the character whose code is `code`, `number`
 // in decimal, ".wav". The quick phrases send quickPhraseCode, so phrase n of
-// the quick-phrase list is spoken from "...a<n>.wav".
+// the quick-phrase list is spoken from "...a<n>.wav". A control character, "/"
+// or "\\" gives the empty suffix, which VoiceFileName turns into no name.
 std::string PhraseVoiceSuffix(int16_t code, int16_t number);
 constexpr int16_t quickPhraseCode = 97;  // "a"
 

@@ -44,6 +44,11 @@ TEST(VoiceNames, AreBuiltFromTheVoiceFieldsAndTheSuffix) {
         {"", "", 1, 0, "a1.wav", "v10a1.wav"},  // a record before the voices are given out
         {"00", "20", 12, 3, "11.wav", "v002012311.wav"},  // a sex byte of two digits stays two digits
         {"sc", "7", 255, 255, "x", "vsc7255255x"},
+        // Voice texts from a frame cannot lead out of the voice folder or cut the name.
+        {"/.", "./", 0, 2, "11.wav", ""},
+        {"00", "1\\", 0, 2, "11.wav", ""},
+        {std::string("0\0", 2), "10", 0, 2, "11.wav", ""},
+        {"00", "10", 0, 2, "", ""},  // no suffix: nothing to speak
     };
     for (const auto& c : cases)
         EXPECT_EQ(model::VoiceFileName(c.voiceA, c.voiceB, c.sex, c.digit, c.suffix), c.name) << c.name;
@@ -73,6 +78,11 @@ TEST(VoiceNames, PhraseSuffixIsTheCodesCharacterAndTheNumber) {
     EXPECT_EQ(model::PhraseVoiceSuffix(97, 0), "a0.wav");
     // A code above 127 from a frame becomes a whole UTF-8 character, never a lone byte.
     EXPECT_EQ(model::PhraseVoiceSuffix(0xE9, 1), "\xC3\xA9" "1.wav");
+    // A path separator or a control character from a frame names no file.
+    for (int16_t code : {0, 9, 31, 47, 92}) {
+        EXPECT_EQ(model::PhraseVoiceSuffix(code, 1), "") << code;
+        EXPECT_EQ(model::VoiceFileName("00", "10", 0, 2, model::PhraseVoiceSuffix(code, 1)), "") << code;
+    }
 }
 
 // ---- the built set ----
