@@ -250,6 +250,22 @@ TEST_F(BuiltSet, EveryFileIsAWholeWaveOfOneFormat) {
     EXPECT_GT(files, 6u);
 }
 
+TEST_F(BuiltSet, EveryVoiceSaysSomethingOfItsOwnInEachFile) {
+    // Two suffixes with one recording would mean a tile, claim or phrase
+    // spoken with another's words.
+    const std::vector<std::string> suffixes = everyVoiceSuffix();
+    for (uint8_t sex : {0, 1}) {
+        const std::string set = sex == 0 ? model::femaleVoiceSets[0] : model::maleVoiceSets[0];
+        std::set<std::vector<int16_t>> recordings;
+        for (const std::string& suffix : suffixes)
+            recordings.insert(readWave(model::state.sound.voiceDir +
+                                       model::VoiceFileName(model::standardDialect, set, sex,
+                                                            model::VoiceDigitForSex(sex), suffix))
+                                  .samples);
+        EXPECT_EQ(recordings.size(), suffixes.size()) << "sex " << int(sex);
+    }
+}
+
 TEST_F(BuiltSet, EachVoiceSetSoundsDifferent) {
     // The same tile in the five voices the assignment gives: five recordings.
     std::set<std::vector<int16_t>> recordings;

@@ -401,8 +401,8 @@ int main(int argc, char** argv) {
 
     const fs::path music = dirs[0], voices = dirs[1];
     std::error_code error;
-    char pattern[] = "/tmp/make-sounds.XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path(error) / "make-sounds.XXXXXX").string();
+    if (error || !mkdtemp(pattern.data())) {
         std::perror("make-sounds: temporary folder");
         return 1;
     }
@@ -423,6 +423,7 @@ int main(int argc, char** argv) {
         const std::string speaker = speakerFor(v.sex, v.voiceB);
         if (speaker.empty()) {
             std::fprintf(stderr, "make-sounds: no speaker for the voice set %s\n", v.voiceB.c_str());
+            fs::remove_all(work, error);
             return 1;
         }
         for (const Utterance& u : said)
