@@ -1,5 +1,7 @@
 #include "model/voice_names.h"
 
+#include "platform/gbk.h"
+
 namespace model {
 
 namespace {
@@ -28,19 +30,12 @@ std::string TileVoiceSuffix(int16_t tile) {
 }
 
 std::string PhraseVoiceSuffix(int16_t code, int16_t number) {
-    // The code comes from a received frame (0..255). Codes above 127 are
-    // taken as the characters U+0080..U+00FF, written in UTF-8 like every
-    // other text of the program; no file is named so, and nothing plays.
+    // The code comes from a received frame (0..255); it is read as a GBK
+    // byte, like every text from a frame. A byte above 127 alone is no GBK
+    // character of a file name the set has, and nothing plays.
     const unsigned c = static_cast<unsigned>(code) & 0xFF;
     if (c < 0x20 || c == '/' || c == '\\') return "";
-    std::string character;
-    if (c < 0x80) {
-        character = std::string(1, static_cast<char>(c));
-    } else {
-        character += static_cast<char>(0xC0 | (c >> 6));
-        character += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return character + std::to_string(number) + ".wav";
+    return platform::fromGbk(std::string(1, static_cast<char>(c))) + std::to_string(number) + ".wav";
 }
 
 uint8_t VoiceDigitForSex(uint8_t sex) { return sex == 0 ? 2 : 3; }

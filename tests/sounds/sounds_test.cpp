@@ -76,8 +76,9 @@ TEST(VoiceNames, PhraseSuffixIsTheCodesCharacterAndTheNumber) {
     EXPECT_EQ(model::PhraseVoiceSuffix(model::quickPhraseCode, 2), "a2.wav");
     EXPECT_EQ(model::PhraseVoiceSuffix(98, 12), "b12.wav");
     EXPECT_EQ(model::PhraseVoiceSuffix(97, 0), "a0.wav");
-    // A code above 127 from a frame becomes a whole UTF-8 character, never a lone byte.
-    EXPECT_EQ(model::PhraseVoiceSuffix(0xE9, 1), "\xC3\xA9" "1.wav");
+    // A code above 127 is read as a GBK byte, as the chat text around it is;
+    // alone it is no character, and never a lone byte in the name.
+    EXPECT_EQ(model::PhraseVoiceSuffix(0xE9, 1), "?1.wav");
     // A path separator or a control character from a frame names no file.
     for (int16_t code : {0, 9, 31, 47, 92}) {
         EXPECT_EQ(model::PhraseVoiceSuffix(code, 1), "") << code;
