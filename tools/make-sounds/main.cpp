@@ -136,12 +136,13 @@ std::string seconds(double s) {
 
 // ---- the sound effects ----
 
-// A tile knocked on wood: a bright plucked click over a short burst of noise.
-std::vector<std::string> knock(const fs::path& out, int pitchHz, double length, double gainDb) {
+// A tile knocked on wood: a plucked click over a burst of noise, dying away
+// within `ring` seconds, then silence to `length` seconds.
+std::vector<std::string> knock(const fs::path& out, int pitchHz, double ring, double length, double gainDb) {
     return concat(concat({"sox", "-n"}, soxOut(out)),
-                  {"synth", seconds(length), "pluck", std::to_string(pitchHz), "synth", seconds(length), "brownnoise",
-                   "mix", "highpass", "300", "fade", "q", "0.001", seconds(length), seconds(length * 0.85), "gain",
-                   "-n", seconds(gainDb)});
+                  {"synth", seconds(ring), "pluck", std::to_string(pitchHz), "synth", seconds(ring), "brownnoise",
+                   "mix", "highpass", "250", "lowpass", "6000", "fade", "l", "0.0005", seconds(ring),
+                   seconds(ring - 0.0005), "gain", "-n", seconds(gainDb), "pad", "0", seconds(std::max(length - ring, 0.0))});
 }
 
 // Sound files built from pieces: each piece is made, then the pieces are
@@ -215,12 +216,12 @@ Job backgroundTrack(const fs::path& out, const fs::path& work) {
 std::vector<Job> effects(const fs::path& music, const fs::path& work) {
     std::vector<Job> jobs;
     jobs.push_back(backgroundTrack(music / "majiang.wav", work / "majiang"));
-    jobs.push_back({knock(music / "dapai.wav", 1900, 0.14, -3)});
+    jobs.push_back({knock(music / "dapai.wav", 1700, 0.08, 0.15, -1)});
 
     // Two tiles lifted and set down in quick succession.
     Sequence take;
-    addPiece(take, knock(work / "qupai" / "a.wav", 2600, 0.09, -9), work / "qupai" / "a.wav");
-    addPiece(take, knock(work / "qupai" / "b.wav", 3100, 0.11, -6), work / "qupai" / "b.wav");
+    addPiece(take, knock(work / "qupai" / "a.wav", 2600, 0.05, 0.08, -9), work / "qupai" / "a.wav");
+    addPiece(take, knock(work / "qupai" / "b.wav", 3100, 0.05, 0.1, -6), work / "qupai" / "b.wav");
     jobs.push_back(join(take, music / "qupai.wav", -5));
 
     // Tiles rattling against each other: noise chopped by two tremolos.
@@ -233,15 +234,17 @@ std::vector<Job> effects(const fs::path& music, const fs::path& work) {
     const double gaps[] = {0.16, 0.12, 0.09, 0.07, 0.05, 0.04};
     for (size_t i = 0; i < std::size(gaps); ++i) {
         const fs::path piece = work / "zhise" / (std::to_string(i) + ".wav");
-        addPiece(dice, knock(piece, 1300 + 90 * static_cast<int>(i), gaps[i], -1.0 - 2.5 * static_cast<double>(i)),
+        addPiece(dice,
+                 knock(piece, 1300 + 90 * static_cast<int>(i), std::min(gaps[i], 0.06), gaps[i],
+                       -1.0 - 2.5 * static_cast<double>(i)),
                  piece);
     }
     jobs.push_back(join(dice, music / "zhise.wav", -3));
 
     // A short bell-like tick.
     jobs.push_back({concat(concat({"sox", "-n"}, soxOut(music / "tishi.wav")),
-                           {"synth", "0.15", "sine", "1760", "synth", "0.15", "sine", "mix", "2637", "fade", "q",
-                            "0.002", "0.15", "0.13", "gain", "-n", "-6"})});
+                           {"synth", "0.15", "sine", "1760", "synth", "0.15", "sine", "mix", "2637", "fade", "l",
+                            "0.002", "0.15", "0.148", "gain", "-n", "-4"})});
     return jobs;
 }
 
