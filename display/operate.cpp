@@ -13,6 +13,7 @@
 #include "model/sound.h"
 #include "model/state.h"
 #include "model/table.h"
+#include "model/voice_names.h"
 #include "model/waits.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
@@ -410,20 +411,20 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
     long picture = 0;
     std::string suffix;
     switch (kind) {
-    case OP_CHOW: picture = 428 + side; suffix = "01.wav"; break;
-    case OP_PUNG: picture = 440 + side; suffix = "02.wav"; break;
+    case OP_CHOW: picture = 428 + side; suffix = model::chowVoiceSuffix; break;
+    case OP_PUNG: picture = 440 + side; suffix = model::pungVoiceSuffix; break;
     case OP_EXPOSED_KONG:
-    case OP_CONCEALED_KONG: picture = 434 + side; suffix = "03.wav"; break;
+    case OP_CONCEALED_KONG: picture = 434 + side; suffix = model::kongVoiceSuffix; break;
     case OP_SINGLE_KONG: {
         // The lone Red Dragon and the wild tile have no word of their own here.
         const bool redDragon = (tiles(2) / 16) % 16 == 1 && tiles(2) % 16 == 5;
         if (!redDragon && tiles(2) != dispatch::state.wildTile) {
             picture = 434 + side;
-            suffix = "03.wav";
+            suffix = model::kongVoiceSuffix;
         }
         break;
     }
-    case OP_WIN: picture = 437 + side; suffix = "09.wav"; break;
+    case OP_WIN: picture = 437 + side; suffix = model::winVoiceSuffix; break;
     default: break;
     }
     std::string file;
@@ -555,8 +556,9 @@ void reveal(int s, int k) {
 
 std::string VoiceFileName(int seat, const std::string& suffix) {
     const session::PlayerInfo& p = session::state.player(seat);
-    return model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
-           std::to_string(p.voiceDigit) + suffix;
+    // A name the frame's texts would lead out of the voice folder is no name: nothing plays.
+    const std::string name = model::VoiceFileName(p.voiceA, p.voiceB, p.sex, p.voiceDigit, suffix);
+    return name.empty() ? std::string() : model::state.sound.voiceDir + name;
 }
 
 void ShowDiscard(uint8_t seatMask, int16_t tile) {
@@ -564,11 +566,8 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
     if (tile == 0) return;
     model::SleepSeconds(0.05f);
     const uint8_t d = relativeSeat(seatMask);
-    const int nibble = (tile / 16) % 16;
-    const int suitDigit = nibble == 4 ? 8 : nibble == 8 ? 4 : nibble;
     const int rank = tile % 16;
-    if (model::state.sound.soundOn != 0)
-        model::PlayWave(VoiceFileName(d, std::to_string(suitDigit) + std::to_string(rank) + ".wav"), 0);
+    if (model::state.sound.soundOn != 0) model::PlayWave(VoiceFileName(d, model::TileVoiceSuffix(tile)), 0);
     table().lastSeat = d;
     if (d == 0) return;
     try {

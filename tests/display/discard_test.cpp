@@ -92,6 +92,15 @@ TEST_F(DiscardTest, DotsAreSpokenWithDigitFourAndCharactersWithEight) {
     EXPECT_EQ(calls[1].substr(calls[1].size() - 6), "19.wav");
 }
 
+TEST_F(DiscardTest, VoiceNamesNeverLeaveTheVoiceFolder) {
+    session::state.player(2).voiceA = "../../x";
+    recorder->calls.clear();
+    display::ShowDiscard(kSeatMask[2], 0x43);
+    EXPECT_EQ(soundCalls("create "), std::vector<std::string>{"create "});
+    EXPECT_EQ(model::state.table.lastSeat, 2);  // the discard is shown all the same
+    EXPECT_EQ(hand(2).concealedCount, 12);
+}
+
 TEST_F(DiscardTest, ADiscardWithNoConcealedTileFailsWithTheSeat) {
     hand(2).concealedCount = 0;
     display::ShowDiscard(kSeatMask[2], 0x43);
