@@ -1,0 +1,81 @@
+// A whole game of two hands at a local table: the table server, a stand-in
+// hall per seat and four clients in robot mode, offscreen, with the clock
+// running fast. The game must end cleanly; every frame a client sent must
+// sit on the 272-byte grid; the server must have refused nothing (so each
+// client kept its hand as the server dealt it, or its robot would have
+// discarded or claimed what it does not hold); and each client's results
+// file must agree with the server's settlement of every hand.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "robot_game.h"
+
+namespace {
+
+TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options;
+    options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
+    options.tableDir = dir.path().toStdString() + "/table";
+    options.hands = 2;
+    options.seed = 7;
+    options.timeScale = 10;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    std::string lines;
+    for (const std::string& l : o.handLines) lines += l + "\n";
+    EXPECT_TRUE(o.ended) << o.report() << lines;
+    EXPECT_EQ(o.handsPlayed, 2) << lines;
+    EXPECT_TRUE(o.refusals.empty()) << o.report();
+    EXPECT_TRUE(o.gridFaults.empty()) << o.report();
+    EXPECT_TRUE(o.resultFaults.empty()) << o.report() << lines;
+    EXPECT_TRUE(o.clientFaults.empty()) << o.report();
+    EXPECT_GT(o.framesIn, 0);
+    if (!o.passed()) dir.setAutoRemove(false);  // the seats' logs and the server's log stay for a look
+}
+
+// The checks themselves, on what a game leaves behind: a results file that
+// disagrees with the server, and a frame off the grid, are caught.
+TEST(RobotGame, ChecksCatchAResultThatDisagreesAndAFrameOffTheGrid) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string seat = dir.path().toStdString();
+    robot_game::Outcome o;
+    o.handLines = {"hand 1: winner 1",
+                   "seat 0 robot1: hand 1b | melds - | result -330 | coins 9670",
+                   "seat 1 robot2: hand 1b | melds - | result +320 | coins 10320",
+                   "seat 2 robot3: hand 1b | melds - | result 0 | coins 10000",
+                   "seat 3 robot4: hand 1b | melds - | result 0 | coins 10000"};
+    // robot2 sits at seat 1: its own list is seat 1, then seats 0, 3, 2.
+    {
+        std::ofstream f(seat + "/info.vq");
+        f << "[juNum:1]\r\ncount( 4 )=1\r\ncount( 4 )( 0 )=\xd7\xee\xd6\xd5\xb7\xd6\xa3\xba" "320\xbd\xf0\xb1\xd2\r\n"
+          << "count( 5 )( 0 )=-330\r\ncount( 6 )( 0 )=0\r\ncount( 7 )( 0 )=7\r\n";
+    }
+    robot_game::checkResultsFiles({seat}, {"robot2"}, o);
+    ASSERT_EQ(o.resultFaults.size(), 1u) << o.report();
+    EXPECT_EQ(o.resultFaults[0], "robot2 hand 1 seat 2: results file 7, server 0");
+
+    {
+        std::ofstream f(seat + "/server.log");
+        f << "       10 out seat 0 MSG_LOGIN(18) 00000012000000000000000000000001" << std::string(488, '0') << "abcd\n"
+          << "       11 in  seat 0 MSG_KEEPALIVE(24) 00000018" << std::string(512, '0') << "abcd\n"
+          << "       12 in  seat 0 MSG_KEEPALIVE(24) 00000018" << std::string(512, '0') << "abce\n"
+          << "       13 in  seat 0 MSG_DISCARD(2) 0000000200000100\n"
+          << "       14 in  seat 0 ?(4608) 0000120000000000\n";
+    }
+    robot_game::checkServerLog(seat + "/server.log", o);
+    EXPECT_EQ(o.framesIn, 4);
+    EXPECT_EQ(o.framesOut, 1);
+    ASSERT_EQ(o.gridFaults.size(), 3u) << o.report();
+    EXPECT_NE(o.gridFaults[0].find("session token"), std::string::npos) << "a token moved is a frame shifted";
+    EXPECT_NE(o.gridFaults[1].find("session token"), std::string::npos) << "a discard that lost the token";
+    EXPECT_NE(o.gridFaults[2].find("no client frame"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// robot-game: plays whole games of four robot clients at a local table, one
+// after another, and reports what happened.
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "robot_game.h"
+
+namespace {
+
+const char* const usage =
+    "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
+    "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going]\n"
+    "\n"
+    "Lays out a local table in DIR (default: table-robots in the build folder),\n"
+    "starts the table server, a stand-in hall per seat and four clients in robot\n"
+    "mode, offscreen, and plays G games (default 1) of N hands (default 2), the\n"
+    "first with seed S (default 1), the next with S+1 and so on. X is the\n"
+    "clients' time scale (default 1, normal speed); the server's waits shrink\n"
+    "with it. --echo prints the server's lines of each hand as they come.\n"
+    "\n"
+    "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
+    "R refused, and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "games played, frames exchanged, refusals, failures. The games stop at the first\n"
+    "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
+    "2 for bad options.\n";
+
+bool number(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == 0 && end != text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int games = 1;
+    bool keepGoing = false;
+    robot_game::Options options;
+    // The build folder is the one this program was built into (bin/..).
+    std::string build = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path().string();
+    std::string table;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double v = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--echo") {
+            options.echo = true;
+        } else if (a == "--keep-going") {
+            keepGoing = true;
+        } else if (a == "--table" && hasValue) {
+            table = argv[++i];
+        } else if (a == "--build" && hasValue) {
+            build = argv[++i];
+        } else if (hasValue && number(argv[i + 1], v) && v > 0) {
+            ++i;
+            if (a == "--games" && v == static_cast<int>(v)) games = static_cast<int>(v);
+            else if (a == "--hands" && v == static_cast<int>(v) && v <= 1000) options.hands = static_cast<int>(v);
+            else if (a == "--seed" && v == static_cast<uint64_t>(v)) options.seed = static_cast<uint64_t>(v);
+            else if (a == "--time-scale") options.timeScale = v;
+            else if (a == "--limit") options.limitSeconds = v;
+            else {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    options.programs = robot_game::programsIn(build);
+    options.tableDir = table.empty() ? build + "/table-robots" : table;
+
+    long framesIn = 0, framesOut = 0, refusals = 0;
+    int played = 0, failures = 0;
+    const uint64_t firstSeed = options.seed;
+    for (int g = 1; g <= games; ++g) {
+        options.seed = firstSeed + static_cast<uint64_t>(g - 1);
+        const robot_game::Outcome o = robot_game::play(options);
+        ++played;
+        framesIn += o.framesIn;
+        framesOut += o.framesOut;
+        refusals += static_cast<long>(o.refusals.size());
+        std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %s\n", g,
+                    static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
+                    o.framesOut, o.refusals.size(), o.passed() ? "PASS" : "FAIL");
+        if (!o.passed()) {
+            ++failures;
+            std::fputs(o.report().c_str(), stdout);
+        }
+        std::fflush(stdout);
+        if (!o.passed() && !keepGoing) break;
+    }
+    std::printf("games played %d, frames exchanged %ld (%ld in, %ld out), refusals %ld, failures %d\n", played,
+                framesIn + framesOut, framesIn, framesOut, refusals, failures);
+    return failures == 0 ? 0 : 1;
+}

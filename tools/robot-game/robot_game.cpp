@@ -1,0 +1,370 @@
+#include "robot_game.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/profile.h"
+
+namespace robot_game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFrameSize = 272;
+constexpr int kTokenByte = 260;
+const char* const kNames[4] = {"robot1", "robot2", "robot3", "robot4"};
+
+// The frame types a client may send: login, reconnect, keep-alive, chat,
+// continue, dealer bet, discard, operation.
+bool clientType(int type) {
+    switch (type) {
+    case 18: case 28: case 24: case 19: case 16: case 8: case 2: case 7: return true;
+    default: return false;
+    }
+}
+
+// The amounts of each hand, by server seat, and the seats' login names.
+struct Settlement {
+    std::vector<std::array<int64_t, 4>> hands;
+    std::array<std::string, 4> names;
+};
+
+Settlement settlementOf(const std::vector<std::string>& handLines) {
+    static const QRegularExpression head(QStringLiteral("^hand (\\d+): "));
+    static const QRegularExpression seat(
+        QStringLiteral("^seat (\\d) (\\S+): .*\\| result ([+-]?\\d+) \\| coins -?\\d+$"));
+    Settlement s;
+    for (const std::string& line : handLines) {
+        const QString l = QString::fromStdString(line);
+        if (head.match(l).hasMatch()) {
+            s.hands.push_back({0, 0, 0, 0});
+            continue;
+        }
+        const auto m = seat.match(l);
+        if (!m.hasMatch() || s.hands.empty()) continue;
+        const int k = m.captured(1).toInt();
+        s.hands.back()[k] = m.captured(3).toLongLong();
+        s.names[k] = m.captured(2).toStdString();
+    }
+    return s;
+}
+
+// The first whole number in a results-file line ("最终分：-330金币"): the
+// Chinese text around it is GBK, whose bytes are never ASCII digits or '-'.
+bool amountIn(const std::string& text, int64_t& amount) {
+    const std::size_t at = text.find_first_of("-0123456789");
+    if (at == std::string::npos) return false;
+    try {
+        amount = std::stoll(text.substr(at));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The processes whose program is one of the given files (the seats' copies
+// of the client, so only this table's clients).
+std::vector<pid_t> processesOf(const std::vector<std::string>& programs) {
+    std::vector<pid_t> found;
+    std::error_code e;
+    for (const auto& entry : fs::directory_iterator("/proc", e)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code e2;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", e2);
+        if (e2) continue;
+        if (std::find(programs.begin(), programs.end(), exe.string()) != programs.end())
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string Outcome::report() const {
+    std::ostringstream s;
+    if (!ended) s << "the game did not end cleanly (server exit " << serverExit << ")\n";
+    for (const auto& l : refusals) s << l << "\n";
+    for (const auto& l : gridFaults) s << "grid: " << l << "\n";
+    for (const auto& l : resultFaults) s << "results: " << l << "\n";
+    for (const auto& l : clientFaults) s << "client: " << l << "\n";
+    return s.str();
+}
+
+Programs programsIn(const std::string& buildDir) {
+    Programs p;
+    p.client = buildDir + "/bin/dorvana";
+    p.hall = buildDir + "/tools/hall/hall";
+    p.server = buildDir + "/bin/table-server";
+    p.sounds = buildDir + "/sounds/common";
+    return p;
+}
+
+bool layOutTable(const std::string& tableDir, const Programs& programs, const std::string& chatIni, std::string& error) {
+    std::error_code e;
+    fs::remove_all(tableDir, e);
+    fs::create_directories(fs::path(tableDir) / "common", e);
+    if (e) {
+        error = "cannot make " + tableDir + ": " + e.message();
+        return false;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const fs::path seat = fs::path(tableDir) / ("seat" + std::to_string(i));
+        fs::create_directories(seat, e);
+        fs::create_hard_link(programs.client, seat / "dorvana", e);
+        if (e) {
+            e.clear();
+            fs::copy_file(programs.client, seat / "dorvana", e);
+            if (e) {
+                error = "cannot put the client in " + seat.string() + ": " + e.message();
+                return false;
+            }
+        }
+        if (!chatIni.empty() && fs::exists(chatIni)) fs::copy_file(chatIni, seat / "chat.ini", e);
+        e.clear();
+    }
+    // The shared sound folders beside the seats' folders; a table without
+    // them still plays, silently.
+    for (const char* d : {"music", "mj"}) {
+        const fs::path built = fs::path(programs.sounds) / d;
+        if (fs::is_directory(built)) fs::create_directory_symlink(fs::absolute(built), fs::path(tableDir) / "common" / d, e);
+        e.clear();
+    }
+    return true;
+}
+
+void checkServerLog(const std::string& logFile, Outcome& outcome) {
+    std::ifstream in(logFile);
+    if (!in) {
+        outcome.gridFaults.push_back("no server log " + logFile);
+        return;
+    }
+    static const QRegularExpression frame(
+        QStringLiteral("^\\s*\\d+ (in |out) seat (\\S+) \\S+\\((\\d+)\\) ([0-9a-f]*)$"));
+    std::map<std::string, std::pair<uint8_t, uint8_t>> tokens;  // seat -> token the server gave it
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto m = frame.match(QString::fromStdString(line));
+        if (!m.hasMatch()) continue;
+        const bool incoming = m.captured(1) == QLatin1String("in ");
+        const std::string seat = m.captured(2).toStdString();
+        const QByteArray bytes = QByteArray::fromHex(m.captured(4).toLatin1());
+        std::vector<uint8_t> f(kFrameSize, 0);
+        if (bytes.size() > kFrameSize) {
+            outcome.gridFaults.push_back("longer than a frame: " + line.substr(0, 80));
+            continue;
+        }
+        std::copy(bytes.begin(), bytes.end(), f.begin());
+        if (!incoming) {
+            ++outcome.framesOut;
+            if (seat != "-" && !tokens.count(seat)) tokens[seat] = {f[kTokenByte], f[kTokenByte + 1]};
+            continue;
+        }
+        ++outcome.framesIn;
+        const int type = f[2] * 256 + f[3];
+        const bool header = f[0] == 0 && f[1] == 0 && f[4] == 0 && f[5] == 0 && f[7] == 0 && (f[6] & 0xF0) == 0;
+        if (!header || !clientType(type)) {
+            outcome.gridFaults.push_back("seat " + seat + " sent a frame that is no client frame: " + line.substr(0, 120));
+            continue;
+        }
+        // Every frame after the login echoes the seat's session token, except
+        // the leave frame, which carries none.
+        const bool leave = type == 16 && f[15] == 0;
+        const auto t = tokens.find(seat);
+        if (seat != "-" && !leave && type != 18 && type != 28 && t != tokens.end() &&
+            (f[kTokenByte] != t->second.first || f[kTokenByte + 1] != t->second.second))
+            outcome.gridFaults.push_back("seat " + seat + " lost its session token: " + line.substr(0, 120));
+    }
+}
+
+void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
+                       Outcome& outcome) {
+    const Settlement settled = settlementOf(outcome.handLines);
+    for (std::size_t c = 0; c < seatDirs.size(); ++c) {
+        int own = -1;
+        for (int k = 0; k < 4; ++k)
+            if (settled.names[k] == names[c]) own = k;
+        if (own < 0) {
+            outcome.resultFaults.push_back(names[c] + " has no seat in the server's results");
+            continue;
+        }
+        const std::string file = (fs::path(seatDirs[c]) / "info.vq").string();
+        if (!fs::exists(file)) {
+            outcome.resultFaults.push_back(names[c] + " left no results file");
+            continue;
+        }
+        for (std::size_t h = 0; h < settled.hands.size(); ++h) {
+            const std::string section = "juNum:" + std::to_string(h + 1);
+            // The score board's lists 4 to 7 hold each seat's final amount,
+            // by seat as the client sees them: 0 its own, then the next seats
+            // against the play order.
+            for (int r = 0; r < 4; ++r) {
+                const std::string key = "count( " + std::to_string(4 + r) + " )( 0 )";
+                const std::string text = platform::profile::getString(section, key, "", file);
+                const int k = (own - r) & 3;
+                int64_t amount = 0;
+                std::ostringstream where;
+                where << names[c] << " hand " << h + 1 << " seat " << k << ": ";
+                if (!amountIn(text, amount)) {
+                    outcome.resultFaults.push_back(where.str() + "no amount in [" + section + "] " + key);
+                } else if (amount != settled.hands[h][k]) {
+                    where << "results file " << amount << ", server " << settled.hands[h][k];
+                    outcome.resultFaults.push_back(where.str());
+                }
+            }
+        }
+    }
+}
+
+Outcome play(const Options& options) {
+    Outcome outcome;
+    std::string error;
+    if (!layOutTable(options.tableDir, options.programs, "", error)) {
+        outcome.clientFaults.push_back(error);
+        return outcome;
+    }
+    const double scale = options.timeScale > 0 ? options.timeScale : 1.0;
+    const double limit = options.limitSeconds > 0 ? options.limitSeconds : 60 + options.hands * 600 / scale;
+    const std::string logFile = (fs::path(options.tableDir) / "server.log").string();
+
+    QProcess server;
+    server.setProgram(QString::fromStdString(options.programs.server));
+    // The server's waits shrink with the clients' clock, keeping the margin
+    // its defaults have over the clients' own countdowns.
+    server.setArguments({"--port", "0", "--hands", QString::number(options.hands), "--seed",
+                         QString::number(options.seed), "--log", QString::fromStdString(logFile),
+                         "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
+                         QString::number(30.0 / scale)});
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "server.err").string()));
+    int port = 0;
+    QString pending;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QObject::connect(&server, &QProcess::readyReadStandardOutput, [&] {
+        pending += QString::fromUtf8(server.readAllStandardOutput());
+        qsizetype end;
+        while ((end = pending.indexOf(QLatin1Char('\n'))) >= 0) {
+            const std::string line = pending.left(end).toStdString();
+            pending.remove(0, end + 1);
+            if (line.rfind("listening ", 0) == 0) {
+                port = std::atoi(line.c_str() + 10);
+                loop.quit();
+                continue;
+            }
+            if (line.rfind("refused:", 0) == 0) outcome.refusals.push_back(line);
+            else outcome.handLines.push_back(line);
+            if (line.rfind("hand ", 0) == 0) ++outcome.handsPlayed;
+            if (options.echo) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            }
+        }
+    });
+    bool serverDone = false;
+    QObject::connect(&server, &QProcess::finished, [&](int code, QProcess::ExitStatus how) {
+        serverDone = true;
+        outcome.serverExit = how == QProcess::NormalExit ? code : 128 + SIGKILL;
+        loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    clock.start();
+    server.start();
+    deadline.start(10000);
+    if (!server.waitForStarted(10000)) {
+        outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
+        return outcome;
+    }
+    while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
+    if (port == 0) {
+        outcome.clientFaults.push_back("the table server did not listen");
+        server.kill();
+        server.waitForFinished(5000);
+        return outcome;
+    }
+
+    // One hall per seat, each with a title and caption of this table alone.
+    const std::string tag = std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(port);
+    std::vector<std::unique_ptr<QProcess>> halls;
+    std::vector<std::string> seatDirs, names, programs;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DORVANA_TIME_SCALE", QString::number(scale));
+    env.insert("DORVANA_MESSAGE_BOX", "print");
+    env.insert("DORVANA_CAMERA", "none");
+    env.insert("DORVANA_SCREEN", "1280x1024");
+    int ended = 0;
+    for (int i = 0; i < 4; ++i) {
+        const fs::path seat = fs::absolute(fs::path(options.tableDir) / ("seat" + std::to_string(i + 1)));
+        seatDirs.push_back(seat.string());
+        names.push_back(kNames[i]);
+        programs.push_back(fs::weakly_canonical(seat / "dorvana").string());
+        const std::string title = "Vantor山庄 " + tag + " " + std::to_string(i + 1);
+        const std::string caption = "Dorvana麻将 " + tag + " " + std::to_string(i + 1);
+        const std::string line = std::string(kNames[i]) + "$robot-ticket$127.0.0.1$" + std::to_string(port) +
+                                 "$本地牌桌$0$$0$$$1$" + title + "$" + caption + "$";
+        auto hall = std::make_unique<QProcess>();
+        hall->setProcessEnvironment(env);
+        hall->setWorkingDirectory(QString::fromStdString(seat.string()));
+        hall->setStandardOutputFile(QString::fromStdString((seat / "hall.out").string()));
+        hall->setStandardErrorFile(QString::fromStdString((seat / "hall.err").string()));
+        hall->setProgram(QString::fromStdString(options.programs.hall));
+        hall->setArguments({"--title", QString::fromStdString(title), "--",
+                            QString::fromStdString((seat / "dorvana").string()), QString::fromStdString(line)});
+        QProcess* h = hall.get();
+        const std::string name = kNames[i];
+        QObject::connect(h, &QProcess::finished, [&, h, name](int code, QProcess::ExitStatus how) {
+            ++ended;
+            if (!serverDone)
+                outcome.clientFaults.push_back(name + " ended before the game did (status " +
+                                               std::to_string(how == QProcess::NormalExit ? code : -1) + ")");
+        });
+        h->start();
+        halls.push_back(std::move(hall));
+    }
+
+    deadline.start(static_cast<int>(limit * 1000));
+    while (!serverDone && deadline.isActive()) loop.exec();
+    outcome.seconds = clock.elapsed() / 1000.0;
+    if (!serverDone) {
+        outcome.clientFaults.push_back("the game did not end within " + std::to_string(static_cast<int>(limit)) + " s");
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    // Anything the server printed last.
+    QCoreApplication::processEvents();
+    outcome.ended = serverDone && outcome.serverExit == 0;
+
+    checkServerLog(logFile, outcome);
+    checkResultsFiles(seatDirs, names, outcome);
+
+    // The clients stay at the closed table, as a player's would; end them and their halls.
+    for (pid_t pid : processesOf(programs)) ::kill(pid, SIGKILL);
+    for (auto& h : halls) {
+        if (!h->waitForFinished(5000)) {
+            h->kill();
+            h->waitForFinished(5000);
+        }
+    }
+    return outcome;
+}
+
+}  // namespace robot_game

@@ -1,0 +1,68 @@
+// A robot game: a local table laid out as a hall installs it (a program
+// folder per seat beside the shared sound folders), the table server, one
+// stand-in hall per seat and four clients in robot mode, offscreen. It plays
+// one whole game and checks it afterwards from the server's output and log
+// and from the results file each client left in its program folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace robot_game {
+
+// The programs a table needs.
+struct Programs {
+    std::string client;  // dorvana
+    std::string hall;    // tools/hall
+    std::string server;  // table-server
+    std::string sounds;  // the folder holding music/ and mj/ (may be missing)
+};
+
+// Where a build puts them: bin/, tools/hall/, sounds/common.
+Programs programsIn(const std::string& buildDir);
+
+struct Options {
+    Programs programs;
+    std::string tableDir;      // laid out afresh: seat1..seat4, common, server.log
+    int hands = 2;
+    uint64_t seed = 1;
+    double timeScale = 1.0;    // the clients' DORVANA_TIME_SCALE; the server's waits shrink with it
+    double limitSeconds = 0;   // wall-clock limit of the game; 0 picks one from hands and time scale
+    bool echo = false;         // print the server's lines (hands, refusals) as they come
+};
+
+struct Outcome {
+    bool ended = false;        // the server ended the game within the limit, with status 0
+    int serverExit = -1;
+    double seconds = 0;        // from the server's start to its end
+    int handsPlayed = 0;
+    int framesIn = 0;          // frames the server received
+    int framesOut = 0;         // frames the server sent
+    std::vector<std::string> handLines;  // the server's lines of each hand
+    std::vector<std::string> refusals;   // the server's "refused:" lines
+    std::vector<std::string> gridFaults;     // client frames off the 272-byte grid
+    std::vector<std::string> resultFaults;   // results files that disagree with the settlement
+    std::vector<std::string> clientFaults;   // clients that ended before the game did
+    bool passed() const {
+        return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty();
+    }
+    std::string report() const;  // every fault, one a line
+};
+
+// Makes tableDir afresh: seatN/dorvana (a hard link of the client, or a
+// copy), seatN/chat.ini when chatIni is given, common/music and common/mj
+// (links to the built sounds). Returns false with a reason on failure.
+bool layOutTable(const std::string& tableDir, const Programs& programs, const std::string& chatIni, std::string& error);
+
+// Plays one game; needs a QCoreApplication. Every process it starts is ended
+// before it returns.
+Outcome play(const Options& options);
+
+// The checks of play(), on their own, for what a finished game left behind.
+// seats: the seat folders in order, login names robot1..robot4.
+void checkServerLog(const std::string& logFile, Outcome& outcome);
+void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
+                       Outcome& outcome);
+
+}  // namespace robot_game
