@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -92,6 +93,19 @@ std::vector<pid_t> processesOf(const std::vector<std::string>& programs) {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
+}
+
+// A port free now, below 32768: the client reads the server port into a
+// 16-bit signed number and cannot start with a port above 32767, where the
+// system's own choice of a free port (port 0) always lands.
+int freeLowPort(int attempt) {
+    static const int first = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 6000) * 2;
+    for (int i = 0; i < 12000; ++i) {
+        const int port = 20000 + (first - 20000 + attempt * 7 + i) % 12700;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) return port;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -246,13 +260,13 @@ Outcome play(const Options& options) {
     server.setProgram(QString::fromStdString(options.programs.server));
     // The server's waits shrink with the clients' clock, keeping the margin
     // its defaults have over the clients' own countdowns.
+    int port = 0;
     server.setArguments({"--port", "0", "--hands", QString::number(options.hands), "--seed",
                          QString::number(options.seed), "--log", QString::fromStdString(logFile),
                          "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
                          QString::number(30.0 / scale)});
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "server.err").string()));
-    int port = 0;
     QString pending;
     QElapsedTimer clock;
     QEventLoop loop;
@@ -286,18 +300,29 @@ Outcome play(const Options& options) {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    clock.start();
-    server.start();
-    deadline.start(10000);
-    if (!server.waitForStarted(10000)) {
-        outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
-        return outcome;
+    // The port is chosen here and may be taken in the meantime: the server
+    // then ends at once, and another is tried.
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+        const int wanted = freeLowPort(attempt);
+        QStringList args = server.arguments();
+        args[1] = QString::number(wanted);
+        server.setArguments(args);
+        serverDone = false;
+        clock.start();
+        server.start();
+        if (!server.waitForStarted(10000)) {
+            outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
+            return outcome;
+        }
+        deadline.start(10000);
+        while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
+        if (port == 0 && !serverDone) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
     }
-    while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
     if (port == 0) {
         outcome.clientFaults.push_back("the table server did not listen");
-        server.kill();
-        server.waitForFinished(5000);
         return outcome;
     }
 
