@@ -15,6 +15,7 @@
 #include "layout/state.h"
 #include "model/state.h"
 #include "model/waits.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
 #include "resources/forms/hero_form.h"
@@ -149,6 +150,8 @@ void BoardSequence() {
     if (s.watchMode != 0) return;
     s.readyCountOn = true;
     s.readyCountTick = 0;
+    // The countdown's first step comes a full second from now.
+    s.readyMark = platform::clockSeconds();
     s.timeLeft = 15;
     f.Number.setCaption("15");
     f.Number.setForeColor(0x00FF00);
