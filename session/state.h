@@ -35,6 +35,12 @@ struct State {
 
     // --- The player records by relative seat.
     platform::Array<PlayerInfo, 0, 3> player;
+    // A watcher's four player-information frames as they came (a slot whose
+    // byte 3 is 0 is free); filled once per run, never emptied.
+    platform::Array<FrameBytes, 0, 3> playerFrames{};
+    // The dealer's seat mask and the two dice of a watcher's table snapshot.
+    uint8_t snapDealer = 0;
+    platform::Array<int16_t, 0, 1> snapDice;
 
     // --- Start-up: the command line and what it feeds.
     HostPort gameServer;
