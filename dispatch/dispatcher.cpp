@@ -19,6 +19,7 @@ const std::array<Handler, lastType + 1>& HandlerTable() {
         std::array<Handler, lastType + 1> t{};
         t[session::MSG_LOGIN] = OnLogin;
         t[session::MSG_CHAT] = OnChat;
+        t[session::MSG_RECONNECT_RESULT] = OnReconnectResult;
         return t;
     }();
     return table;

@@ -15,5 +15,7 @@ void HandleServerCommand(session::MessageInfo& info);
 // The handlers of the login result and of chat.
 void OnLogin(session::MessageInfo& info);
 void OnChat(session::MessageInfo& info);
+// The answer to a reconnect request.
+void OnReconnectResult(session::MessageInfo& info);
 
 }  // namespace dispatch
