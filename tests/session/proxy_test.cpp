@@ -4,12 +4,6 @@
 // scripted game server.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,16 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/state.h"
 #include "platform/gbk.h"
 #include "resources/forms/main_form.h"
 #include "session/hall_link.h"
 #include "session/proxy.h"
+#include "session/reconnect.h"
 #include "session/socket_events.h"
 #include "session/state.h"
 #include "tests/support/frame_builder.h"
 #include "tests/support/recording_hall.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/session_fixture.h"
+#include "tests/session/silent_listener.h"
 
 namespace {
 
@@ -223,40 +220,8 @@ TEST_F(Proxy, EachRefusalShowsItsTextClosesTheSocketAndLeavesNoConnectingState) 
     EXPECT_EQ(hall.log.back(), "0x400");
 }
 
-// A listening socket that never accepts: its backlog of 0 is filled by two
-// connections of the test's own, so the next connection attempt hangs.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 0);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        for (int& f : fill_) {
-            f = ::socket(AF_INET, SOCK_STREAM, 0);
-            ::fcntl(f, F_SETFL, O_NONBLOCK);
-            ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        }
-    }
-    ~SilentListener() {
-        for (int f : fill_) ::close(f);
-        ::close(fd_);
-    }
-    uint16_t port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int fill_[3] = {-1, -1, -1};
-    uint16_t port_ = 0;
-};
-
 TEST_F(Proxy, AProxyThatNeverAcceptsTakesTheFailurePathAndASecondConnectWaitsForNone) {
-    SilentListener silent;
+    testsupport::SilentListener silent;
     state.proxyServer.port = static_cast<int16_t>(silent.port());
     platform::setTimeScale(50);  // the 10 s bound passes in 0.2 s
     // A hall connect request handled inside the wait starts no second connect.
@@ -348,6 +313,20 @@ TEST_F(RealProxy, AServerThatRefusesBehindTheProxy) {
     EXPECT_EQ(boxes, (std::vector<std::string>{": 通过代理连接主站失败！"}));
     EXPECT_EQ(Socket().state(), platform::sckClosed);
     EXPECT_EQ(state.tunnelUp, 0);
+}
+
+TEST_F(RealProxy, AReconnectAttemptSendsTheReconnectRequestThroughTheTunnel) {
+    dispatch::state.sessionToken(0) = 0x5A;
+    dispatch::state.sessionToken(1) = 0xA5;
+    ReconnectToServer(state.loginFrame);
+    EXPECT_FALSE(state.loginOn) << "through the proxy the handshake sends the frame";
+    ASSERT_TRUE(game.waitForFrames(1)) << (boxes.empty() ? "" : boxes[0]);
+    Bytes expected = LoginFrame();
+    EXPECT_EQ(expected[3], MSG_RECONNECT);
+    EXPECT_EQ(expected[260], 0x5A);
+    EXPECT_EQ(expected[261], 0xA5);
+    EXPECT_EQ(game.frames()[0], expected);
+    EXPECT_TRUE(TunnelIsUp());
 }
 
 }  // namespace
