@@ -15,6 +15,8 @@ void HandleServerCommand(session::MessageInfo& info);
 // The handlers of the login result and of chat.
 void OnLogin(session::MessageInfo& info);
 void OnChat(session::MessageInfo& info);
+// The answer to a reconnect request.
+void OnReconnectResult(session::MessageInfo& info);
 
 // The end of a hand: revealed hands, score items, settlement, and what comes
 // after the hand (next dealer or game over).

@@ -22,6 +22,7 @@
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
 #include "session/leave_table.h"
+#include "session/seating.h"
 #include "session/state.h"
 
 namespace dispatch {
@@ -60,18 +61,12 @@ int64_t AfterTax(int64_t a) {
     return static_cast<int64_t>(whole);
 }
 
-// A coin balance as its whole number of coins.
-std::string CoinText(double coins) {
-    if (coins >= 9223372036854775807.0) return std::to_string(int64Max);
-    return std::to_string(static_cast<int64_t>(coins));
-}
-
 // Adds the hand's amount to a seat's balance, which never falls below 0.
 void MoveCoins(int16_t s, int64_t amount) {
     session::PlayerInfo& p = session::state.player(s);
     p.coins += static_cast<double>(amount);
     if (p.coins < 0) p.coins = 0;
-    forms::mainForm->Cash(s).setCaption(CoinText(p.coins) + coinUnit);
+    forms::mainForm->Cash(s).setCaption(session::CoinsText(p.coins) + coinUnit);
 }
 
 void AddHandNumberRow() {

@@ -44,9 +44,6 @@ struct State {
     platform::Array<int16_t, 0, 5> femaleVoiceTaken;
     platform::Array<int16_t, 0, 5> maleVoiceTaken;
     platform::Array<std::string, 0, 3> voiceSet;
-    // A watcher's four player-information frames, kept until the fourth
-    // seats the table; a slot whose byte 3 is 0 is free.
-    platform::Array<platform::Array<uint8_t, 0, 271>, 0, 3> playerFrames;
     // Own flower replacements still due, and the same per other relative
     // seat (entry 0 unused).
     int16_t flowerPending = 0;
