@@ -24,6 +24,10 @@ struct State {
     // watcher's display redraws a hand: entries 0 to 3 the red-dragon stack,
     // 4 to 7 the wild-tile stack (counted by SeatHand::frontLow and frontHigh).
     platform::Array<platform::Array<int16_t, 0, 7>, 0, 3> meldInd;
+    // Copies of each tile exposed at the table this hand, by suit index
+    // (0 honours, 1 bamboo, 2 characters, 3 dots) and rank; cleared at each
+    // hand start. Only the hand evaluator reads it.
+    platform::Array<platform::Array<int16_t, 1, 9>, 0, 3> seenTiles;
     // The wall pointers: MJPOINT the position of the next tile drawn from
     // the front, MJFIRST that of the next replacement draw from the back.
     int16_t MJPOINT = 0;
