@@ -201,6 +201,7 @@ TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
     EXPECT_EQ(state.lastInd, -1);
     EXPECT_EQ(state.beforeFirst, -1);
     // The hall's messages now reach the hall window procedure.
+    model::state.hall.hallTitle = testsupport::TestHallTitle();
     dispatch::state.inGame = -1;
     testsupport::RecordingHall hall;
     EXPECT_TRUE(platform::hall::postMessage(f.hWnd(), HM_BUSY));

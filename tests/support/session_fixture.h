@@ -63,6 +63,17 @@ protected:
         forms::frmOtherExit.wire = nullptr;
         forms::frmReconnect.wire = nullptr;
         forms::talk.wire = nullptr;
+        if (forms::mainForm.loaded()) {
+            // The old window goes later; its socket must not reach the new one's handlers.
+            auto& socket = forms::mainForm->Winsock1;
+            socket.onConnect = nullptr;
+            socket.onDataArrival = nullptr;
+            socket.onClose = nullptr;
+            socket.onError = nullptr;
+            socket.close();
+            forms::mainForm->TimerBong.setEnabled(false);
+            forms::mainForm->TimerKeepAlive.setEnabled(false);
+        }
         forms::mainForm.reset();
         forms::frmExit.reset();
         forms::frmOtherExit.reset();
