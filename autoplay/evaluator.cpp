@@ -1,6 +1,7 @@
 #include "autoplay/evaluator.h"
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "autoplay/state.h"
@@ -44,7 +45,7 @@ template <class F>
 auto endOnFailure(F&& work) -> decltype(work()) {
     try {
         return work();
-    } catch (const platform::Failure&) {
+    } catch (const std::exception&) {
         model::RestoreHallWindow();
         platform::endProgram();
     }

@@ -190,6 +190,12 @@ TEST_F(EvaluatorTest, CountsReduceTheHandToLowBytesAndSkipRanksOutsideOneToNine)
     }
 }
 
+TEST_F(EvaluatorTest, ATileOfNoRankIsNeverTakenOutOfTheCounts) {
+    SetOwnHand("b11 c1");
+    model::state.table.custom(0).mj(6).value = 0x10;  // no rank a tile can have
+    EXPECT_EQ(autoplay::ChooseDiscard(), 0x10);  // keeping the pair of 1 bamboo scores best
+}
+
 TEST_F(EvaluatorTest, AHandRecordBeyondItsSlotsEndsTheProgram) {
     SetOwnHand("b123");
     model::state.table.custom(0).concealedCount = 20;  // slots 4 to 23 do not exist

@@ -53,7 +53,9 @@ TEST_P(KongOptions, ListsTheAllowedKongsAsTheHandLies) {
     input::state.kongChoice.fill(-7);
 
     EXPECT_EQ(autoplay::ListKongOptions(), c.skip) << c.what;
-    for (std::size_t k = 0; k < c.options.size(); ++k) EXPECT_EQ(input::state.kongChoice(static_cast<long>(k)), c.options[k]) << c.what << " option " << k;
+    for (std::size_t k = 0; k < c.options.size(); ++k) {
+        EXPECT_EQ(input::state.kongChoice(static_cast<long>(k)), c.options[k]) << c.what << " option " << k;
+    }
     EXPECT_EQ(input::state.kongChoice(static_cast<long>(c.options.size())), -7) << c.what << ": nothing more listed";
 }
 
