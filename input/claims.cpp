@@ -65,7 +65,8 @@ void Operation_Click(int16_t index) {
         PlayClaimVoice("02.wav");
         // A hand without the pair sends nothing; the countdown runs again so
         // that the time-out still answers the offer.
-        if (!SendPung(claimed)) StartHalfCountdown();
+        if (FindPair(claimed) < 0) StartHalfCountdown();
+        else SendPung(claimed);
         break;
     case kKong:
         state.canDiscard = 0;

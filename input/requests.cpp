@@ -75,17 +75,18 @@ void SendChow(int16_t first, int16_t second) {
     state.opSent = -1;
 }
 
-bool SendPung(int16_t tile) {
-    if (session::state.watchMode != 0) return false;
+int16_t FindPair(int16_t tile) {
+    const model::SeatHand& me = Own();
+    for (int16_t i = me.firstConcealed; i <= me.firstConcealed + me.concealedCount - 2; ++i)
+        if (me.mj(i).value == me.mj(i + 1).value && me.mj(i).value == tile) return i;
+    return -1;
+}
+
+void SendPung(int16_t tile) {
+    if (session::state.watchMode != 0) return;
     model::SeatHand& me = Own();
-    int16_t pair = -1;
-    for (int16_t i = me.firstConcealed; i <= me.firstConcealed + me.concealedCount - 2; ++i) {
-        if (me.mj(i).value == me.mj(i + 1).value && me.mj(i).value == tile) {
-            pair = i;
-            break;
-        }
-    }
-    if (pair < 0) return false;
+    const int16_t pair = FindPair(tile);
+    if (pair < 0) return;
     const int16_t end = me.meldEnd;
     PrepareMeldSlot(end - 2, pair, model::SLOT_PUNG);
     PrepareMeldSlot(end - 1, pair + 1, model::SLOT_PUNG);
@@ -93,7 +94,6 @@ bool SendPung(int16_t tile) {
     const int16_t named = ClaimTile(me.mj(end - 2).value);
     SendOperation(session::OP_PUNG, named, named, named);
     state.opSent = -1;
-    return true;
 }
 
 void SendExposedKong(int16_t slot) {

@@ -31,10 +31,12 @@ bool CanQueue(int frames);
 // The chow of the claimed discard (lastTile, image lastInd) with the two
 // concealed partner slots, lower rank first.
 void SendChow(int16_t first, int16_t second);
+// The first concealed slot of an adjacent pair of the tile, or -1.
+int16_t FindPair(int16_t tile);
 // The pung of the claimed discard: the first adjacent pair of that tile in
-// the concealed part and the discard. Returns false, sending and preparing
-// nothing, when the hand holds no such pair.
-bool SendPung(int16_t tile);
+// the concealed part and the discard. A hand without such a pair sends and
+// prepares nothing.
+void SendPung(int16_t tile);
 // The kong of the claimed discard from the three concealed copies from slot.
 void SendExposedKong(int16_t slot);
 // The concealed kong of the four copies from slot (three go into the meld
