@@ -15,7 +15,12 @@ void WireTableInput(forms::MainForm& f) {
         MJ_Image_MouseDown(static_cast<int16_t>(i), button);
     };
     f.MJ_Image.onMouseMove = [](int i, int, int, float, float) { MJ_Image_MouseMove(static_cast<int16_t>(i)); };
-    f.Pic1.onMouseMove = [](int, int, float x, float y) { Pic1_MouseMove(x, y); };
+    // The table surface's mouse positions come in its window's units (twips);
+    // the hover compares them with tile places in the table's own pixels.
+    f.Pic1.onMouseMove = [&f](int, int, float x, float y) {
+        const float toTable = f.Pic1.unitsPerPixel() / f.Pic1.container().unitsPerPixel();
+        Pic1_MouseMove(x * toTable, y * toTable);
+    };
     f.Pic1.onMouseUp = [](int button, int, float, float) { Pic1_MouseUp(button); };
     f.Pic2.onMouseUp = [](int button, int, float, float) { Pic2_MouseUp(button); };
     f.Operation.onClick = [](int i) { Operation_Click(static_cast<int16_t>(i)); };
