@@ -96,6 +96,40 @@ void ListAndOffer() {
     StartHalfCountdown();
 }
 
+// Sends the kong of option k by the kind its tile makes under the offer;
+// false when it fits none of them.
+bool SendChosenKong(int16_t k) {
+    const model::SeatHand& me = model::state.table.custom(0);
+    const int end = me.firstConcealed + me.concealedCount;
+    // An option that no longer names a concealed tile sends nothing.
+    if (k < me.firstConcealed || k >= end) return false;
+    const auto tileAt = [&](int slot) { return me.mj(slot).value; };
+    const int16_t allowed = state.allowedOps;
+
+    if ((allowed & session::OP_SINGLE_KONG) != 0) {
+        PlayClaimVoice("03.wav");
+        const int neighbour = k + 1 < end ? k + 1 : k - 1;
+        if (neighbour < me.firstConcealed || tileAt(k) != tileAt(neighbour)) {
+            state.kongChoice(0) = k;
+            SendSingleKong(k);
+            return true;
+        }
+    }
+    if (k + 3 < end && (allowed & session::OP_CONCEALED_KONG) != 0 && tileAt(k + 3) == tileAt(k)) {
+        PlayClaimVoice("03.wav");
+        state.kongChoice(0) = k;
+        SendConcealedKong(k);
+        return true;
+    }
+    if (k + 2 < end && (allowed & session::OP_EXPOSED_KONG) != 0 && tileAt(k + 2) == tileAt(k)) {
+        PlayClaimVoice("03.wav");
+        state.kongChoice(0) = k;
+        SendExposedKong(k);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ChooseKong() {
@@ -118,34 +152,9 @@ void Gang_Click(int16_t index) {
     }
     HideClaimButtons();
 
-    const model::SeatHand& me = model::state.table.custom(0);
-    const int16_t k = state.kongChoice(index);
-    const int end = me.firstConcealed + me.concealedCount;
-    // An option that no longer names a concealed tile sends nothing.
-    if (k < me.firstConcealed || k >= end) return;
-    const auto tileAt = [&](int slot) { return me.mj(slot).value; };
-    const int16_t allowed = state.allowedOps;
-
-    if ((allowed & session::OP_SINGLE_KONG) != 0) {
-        PlayClaimVoice("03.wav");
-        const int neighbour = k + 1 < end ? k + 1 : k - 1;
-        if (neighbour < me.firstConcealed || tileAt(k) != tileAt(neighbour)) {
-            state.kongChoice(0) = k;
-            SendSingleKong(k);
-            return;
-        }
-    }
-    if (k + 3 < end && (allowed & session::OP_CONCEALED_KONG) != 0 && tileAt(k + 3) == tileAt(k)) {
-        PlayClaimVoice("03.wav");
-        state.kongChoice(0) = k;
-        SendConcealedKong(k);
-        return;
-    }
-    if (k + 2 < end && (allowed & session::OP_EXPOSED_KONG) != 0 && tileAt(k + 2) == tileAt(k)) {
-        PlayClaimVoice("03.wav");
-        state.kongChoice(0) = k;
-        SendExposedKong(k);
-    }
+    // A tile that fits none of the offered kinds sends nothing; the countdown
+    // then runs again so that the time-out answers the offer.
+    if (!SendChosenKong(state.kongChoice(index))) StartHalfCountdown();
 }
 
 }  // namespace input

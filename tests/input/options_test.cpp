@@ -258,3 +258,21 @@ TEST_F(KongTest, AnOptionClickAfterTheTimeOutSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KongTest, AnOptionThatFitsNoOfferedKindSendsNothingAndTheCountdownRunsAgain) {
+    Deal({Chars(2), Chars(2), Dots(5), Chars(2), Dots(5), Dots(5), Dots(5), Chars(2)});
+    OfferTurn(OP_CONCEALED_KONG);
+    Click(Form().Operation(KONG));
+    // Only a kong of the discard is allowed now, and the option names the
+    // last of the four: no two copies follow it.
+    input::state.allowedOps = OP_EXPOSED_KONG;
+    input::state.kongChoice(1) = 11;
+    Click(Form().Gang(1));
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_FALSE(Form().Gang(0).visible());
+    ExpectHalfCountdown();
+}
+
+}  // namespace
