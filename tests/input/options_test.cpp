@@ -276,3 +276,29 @@ TEST_F(KongTest, AnOptionThatFitsNoOfferedKindSendsNothingAndTheCountdownRunsAga
 }
 
 }  // namespace
+
+#include "platform/clock.h"
+#include "session/scheduler.h"
+
+namespace {
+
+TEST_F(OptionTest, TheTimeOutAnswersAnOfferWhoseChowRowHadNothingToShow) {
+    platform::setTimeScale(1000);
+    Deal({Chars(1), Chars(2), Chars(5), Honour(1)});
+    Discarded(Dots(5));
+    OfferTurn(OP_PASS | OP_CHOW);
+    Click(Form().Operation(CHOW));
+    ASSERT_TRUE(Queued().empty());
+    // The scheduler's runs count the restarted countdown down to its end,
+    // where automatic play answers the offer with a pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            session::TimerBong_Timer();
+            return session::state.claimState == 3;
+        },
+        5000));
+    Form().TimerBong.setEnabled(false);
+    EXPECT_EQ(Queued(), std::vector<FrameBytes>{Pass()});
+}
+
+}  // namespace
