@@ -12,7 +12,6 @@ struct State {
     // seat the turn with a hand of 3n + 2 tiles; cleared by a discard, the
     // claim buttons and the hand resets.
     int16_t canDiscard = 0;
-
     // -1 once a pass or a claim was queued for the current claim offer of
     // the own seat (the win request excepted); cleared by each own MSG_TURN.
     // The state of the answer itself (claimState) is the session's, beside
@@ -38,21 +37,9 @@ struct State {
     // values.
     platform::Array<int16_t, 0, 9> kongChoice;
 
-    // What the end-of-hand reveal uncovers. The display appends one entry per
-    // concealed kong of another seat (its image, tile code and relative
-    // seat); the dispatcher fills the wall list from the first revealed-hand
-    // frame of a hand (tile codes and their wall images); the wall building
-    // clears both. A revealed entry's image becomes -1. They stay here until
-    // the folders that fill them take them over.
-    platform::Array<int16_t, 0, 15> opInd;
-    platform::Array<int16_t, 0, 15> opTile;
-    platform::Array<uint8_t, 0, 15> opSeat;
-    uint8_t opCount = 0;
-    platform::Array<int16_t, 0, 4> showList;
-    platform::Array<int16_t, 0, 4> showListOn;
-    uint8_t showListSet = 0;
     // The wall place whose image shows the indicator face up in a watcher's
-    // table snapshot; -1 while no snapshot has set it.
+    // table snapshot, written by the snapshot handling; -1 while no snapshot
+    // has set it, and the end-of-hand reveal then leaves it out.
     int16_t wallMark = -1;
 
     void reset() { *this = State{}; }

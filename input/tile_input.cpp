@@ -5,6 +5,7 @@
 #include "input/requests.h"
 #include "input/state.h"
 #include "input/turn_controls.h"
+#include "layout/state.h"
 #include "model/image_resource.h"
 #include "model/state.h"
 #include "resources/forms/main_form.h"
@@ -99,6 +100,7 @@ void Restack(int16_t index, int k) {
     const int16_t mark = state.wallMark;
     const bool markKnown = mark >= 0 && mark <= 143;
     const bool firstOdd = first % 2 != 0, indexOdd = index % 2 != 0;
+    const layout::State& lists = layout::state;
     if (k <= 1) {
         if (firstOdd && indexOdd) {
             if (markKnown) {
@@ -106,7 +108,7 @@ void Restack(int16_t index, int k) {
                 if (InMiddleRow(first)) SendBack(mark);
             }
         } else if (!firstOdd && indexOdd) {
-            if (state.showListOn(0) > 0) {
+            if (lists.showListOn(0) > 0) {
                 if (markKnown) MoveOnto(mark, first);
                 MoveOnto(first, static_cast<int16_t>((first + 1) % 144));
                 if (InMiddleRow(first)) SendBack(first);
@@ -117,7 +119,7 @@ void Restack(int16_t index, int k) {
         } else if (!firstOdd && !indexOdd) {
             if (markKnown) MoveOnto(mark, first);
         }
-    } else if (indexOdd && index != dispatch::state.MJPOINT && state.showListOn(k - 1) > 0) {
+    } else if (indexOdd && index != dispatch::state.MJPOINT && lists.showListOn(k - 1) > 0) {
         const int16_t before = static_cast<int16_t>((index + 143) % 144);
         MoveOnto(before, index);
         if (InMiddleRow(index)) SendBack(before);
@@ -129,26 +131,27 @@ void Restack(int16_t index, int k) {
 void RevealTile(int16_t index) {
     if (display::state.winSeat < 0 || display::state.winSeat > 3) return;
     const model::Table& table = model::state.table;
+    layout::State& lists = layout::state;
 
-    const int kongs = state.opCount < 16 ? state.opCount : 16;
+    const int kongs = lists.opCount < 16 ? lists.opCount : 16;
     for (int k = 0; k < kongs; ++k) {
-        if (state.opInd(k) != index) continue;
-        const int16_t face = FaceCode(state.opSeat(k) & 3, state.opTile(k));
+        if (lists.opInd(k) != index) continue;
+        const int16_t face = FaceCode(lists.opSeat(k) & 3, lists.opTile(k));
         if (face >= 0) model::ShowTilePicture(index, face);
-        state.opInd(k) = -1;
+        lists.opInd(k) = -1;
         return;
     }
 
-    const int listed = state.showListSet < 5 ? state.showListSet : 5;
+    const int listed = lists.showListSet < 5 ? lists.showListSet : 5;
     for (int k = 0; k < listed; ++k) {
-        if (state.showListOn(k) != index) continue;
-        const int16_t tile = state.showList(k);
+        if (lists.showListOn(k) != index) continue;
+        const int16_t tile = lists.showList(k);
         Restack(index, k);
         const int16_t face = FaceCode(0, tile);
         if (face >= 0) model::ShowTilePicture(index, face);
         forms::mainForm->MJ_Image(index).move((400 + 45 * k) * table.scaleX, 340 * table.scaleY, 45 * table.scaleX,
                                               60 * table.scaleY);
-        state.showListOn(k) = -1;
+        lists.showListOn(k) = -1;
         return;
     }
 }

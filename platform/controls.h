@@ -91,6 +91,7 @@ public:
     int mousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);
     void setMouseIcon(const Bytes& pictureData);
+    const Bytes& mouseIcon() const { return mouseIcon_; }
 
     const std::string& fontName() const { return fontName_; }
     float fontSize() const { return fontSize_; }

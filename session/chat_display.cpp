@@ -1,6 +1,7 @@
 #include "session/chat_display.h"
 
 #include "chat/filter_chat.h"
+#include "layout/layout.h"
 #include "model/sound.h"
 #include "model/state.h"
 #include "model/waits.h"
@@ -49,21 +50,6 @@ std::string ByteCharacter(int code) {
 
 }  // namespace
 
-void ShowSystemLine(const std::string& text) {
-    auto& sysmsg = forms::mainForm->Sysmsg;
-    if (sysmsg(1).listCount() > 0) {
-        const std::string up = sysmsg(1).list(0);
-        sysmsg(0).clear();
-        sysmsg(0).addItem(up);
-        sysmsg(1).clear();
-        sysmsg(1).addItem(text);
-    } else if (sysmsg(0).listCount() > 0) {
-        sysmsg(1).addItem(text);
-    } else {
-        sysmsg(0).addItem(text);
-    }
-}
-
 void ClearSystemLines() {
     forms::mainForm->Sysmsg(0).clear();
     forms::mainForm->Sysmsg(1).clear();
@@ -98,7 +84,7 @@ void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& f
     model::AddWrappedLines(history, text, historyColumns);
     history.setTopIndex(history.listCount() - 1);
 
-    ShowSystemLine(platform::leftCharacters(text, lineCharacters));
+    layout::PostSysmsg(platform::leftCharacters(text, lineCharacters));
     if (sender != 0) state.chatBlink = 8;
 }
 

@@ -2,6 +2,8 @@
 // result and chat cases, and the seat and wall encodings.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dispatch/dispatcher.h"
 #include "dispatch/encodings.h"
 #include "dispatch/state.h"
@@ -125,7 +127,7 @@ TEST_F(Dispatcher, WebPanelOpensOnlyWebAddresses) {
         {"http://127.0.0.1/a b", false},
     };
     for (const auto& c : cases) {
-        ResetWindows();
+        FreshMainWindow();
         session::state.webFailed = 0;
         Dispatch(FrameBuilder(MSG_LOGIN).value(3, 1).text(16, c.address));
         EXPECT_EQ(session::state.webPanelUrl, c.address);
@@ -156,7 +158,7 @@ TEST_F(Dispatcher, RefusedLoginTellsTheHallShowsWhyAndEnds) {
                  {3, "验证错误，请重新登陆游戏！"}};
     for (const auto& c : cases) {
         testsupport::RecordingHall hall;
-        ResetWindows();
+        FreshMainWindow();
         EXPECT_TRUE(EndsProgram([&] { Dispatch(FrameBuilder(MSG_LOGIN).value(3, c.result)); })) << c.result;
         EXPECT_EQ(SysLine(0), c.line);
         EXPECT_EQ(session::state.turnRunning, 0);
@@ -219,6 +221,39 @@ TEST(Encodings, WindsOfTheSeats) {
     EXPECT_EQ(dispatch::WindCharacter(3), "东");
     EXPECT_EQ(dispatch::BigWindTile(0), 147);
     EXPECT_EQ(dispatch::BigWindTile(3), 144);
+}
+
+}  // namespace
+
+namespace {
+
+// Any 272 bytes: the decoder and the dispatcher never read or write out of
+// bounds, never throw past the receive pump, and every frame moves the read
+// index by exactly one frame.
+TEST_F(Dispatcher, SurvivesAnyFrame) {
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> type(0, 45);
+    model::state.table.custom(0).seatMask = 4;
+    Rings& r = session::state.rings;
+    for (int n = 0; n < 3000; ++n) {
+        Bytes frame(272);
+        for (uint8_t& b : frame) b = static_cast<uint8_t>(byte(random));
+        frame[3] = static_cast<uint8_t>(n % 3 == 0 ? byte(random) : type(random));
+        if (frame[3] == MSG_LOGIN) frame[15] = 1;  // a refused login ends the program
+        for (uint8_t b : frame) {
+            r.recvRing(r.recvWrite) = b;
+            r.recvWrite = (r.recvWrite + 1) % ringSize;
+        }
+        const int32_t before = r.recvRead;
+        ReadServerFrame(r);
+        ASSERT_EQ(r.recvRead, (before + frameSize) % ringSize);
+        try {
+            dispatch::HandleServerCommand(session::state.rinfo);
+        } catch (const platform::Failure&) {
+            // a failing statement abandons the frame; the pump goes on
+        }
+    }
 }
 
 }  // namespace

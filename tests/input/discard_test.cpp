@@ -26,11 +26,11 @@ TEST_F(DiscardTest, AnUnansweredTurnQueuesThePassThenTheDiscardAndMovesTheTileTo
     EXPECT_EQ(Queued(), (std::vector<FrameBytes>{Pass(), Discard(Dots(2))}));
     EXPECT_EQ(Queued()[1][14], 0x40);
     EXPECT_EQ(Queued()[1][15], 0x82);
-    // The tile lies face up in the middle of the 1024 x 768 table, behind
-    // the others, at the flat size.
+    // The tile lies face up in the middle of the table, behind the others,
+    // at the flat size.
     platform::Image& tile = Tile(pressed);
-    EXPECT_FLOAT_EQ(tile.left(), (1024 - width) / 2);
-    EXPECT_FLOAT_EQ(tile.top(), (768 - height) / 2);
+    EXPECT_FLOAT_EQ(tile.left(), (Form().Pic1.width() / 15 - width) / 2);
+    EXPECT_FLOAT_EQ(tile.top(), (Form().Pic1.height() / 15 - height) / 2);
     EXPECT_FLOAT_EQ(tile.width(), 36);
     EXPECT_FLOAT_EQ(tile.height(), 50);
     EXPECT_EQ(tile.pictureId(), "229");  // the flat face of 2 of dots: 201 + 27 + 1

@@ -65,8 +65,8 @@ protected:
     void SetUp() override {
         SessionFixture::SetUp();
         forms::MainForm& f = *forms::mainForm;
-        for (int i = 1; i <= 143; ++i) f.MJ_Image.load(i);
-        for (int i = 1; i <= 4; ++i) f.Operation.load(i).move(358 + 50 * i, 461, 50, 71);
+        for (int i = 1; i <= 143; ++i)
+            if (!f.MJ_Image.exists(i)) f.MJ_Image.load(i);
         input::WireTableInput(f);
         f.show();
         session::state.turnRunning = -1;

@@ -226,6 +226,7 @@ TEST_F(Scheduler, ReadyCountdownWithReadyAlreadySentQueuesOnlyTheMessage) {
     state.turnRunning = -1;
     state.readyCountOn = true;
     state.readySent = -1;
+    state.btnDone(2) = false;
     state.timeLeft = 0;
     state.rings.recvWrite = 5;  // a waiting part frame survives
     NextSecond();

@@ -183,6 +183,7 @@ TEST_F(Startup, WindowFitsTheScreenOneDimensionAtATime) {
 
 TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
     testsupport::ScriptedServer server;
+    ResetWindows();
     platform::setScreenSize(1280, 1024);
     platform::setCommandLine("alice$s3cret$127.0.0.1$" + std::to_string(server.port()) + "$T$0$$0$$$0$$$");
     Form_Load();
@@ -212,6 +213,7 @@ TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
 }
 
 TEST_F(Startup, RobotModeTakesItsCaptionHallTitleAndOneSecondTurns) {
+    ResetWindows();
     platform::setCommandLine("bot$k$127.0.0.1$1$T$7$$0$$$1$大厅2$机器人$");
     Form_Load();
     EXPECT_EQ(forms::mainForm->caption(), "机器人");
@@ -224,6 +226,7 @@ TEST_F(Startup, RobotModeTakesItsCaptionHallTitleAndOneSecondTurns) {
 
 TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
     testsupport::RecordingHall hall;
+    ResetWindows();
     platform::setCommandLine("   ");
     EXPECT_TRUE(EndsProgram([] { Form_Load(); }));
     EXPECT_EQ(boxes, (std::vector<std::string>{"警告: 本游戏需从游戏大厅中启动！"}));
@@ -234,6 +237,27 @@ TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
     EXPECT_TRUE(EndsProgram([] { Form_Load(); }));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(hall.log.empty()) << "no hall title is known yet: nothing is restored";
+}
+
+TEST_F(Startup, UnloadPutsTheWindowProcedureBackClosesTheWindowsAndEnds) {
+    std::vector<uint32_t> seen;
+    forms::MainForm& f = *forms::mainForm;
+    f.setWindowProc([&](platform::hall::WindowHandle, uint32_t code, int32_t, int32_t) {
+        seen.push_back(code);
+        return 0;
+    });
+    state.oldWndProc = f.setWindowProc(HallWindowProc);
+    forms::frmExit->show();
+    forms::frmReconnect.get();
+    int cancel = 0;
+    EXPECT_TRUE(EndsProgram([&] { Form_Unload(cancel); }));
+    EXPECT_FALSE(forms::frmExit.loaded());
+    EXPECT_FALSE(forms::frmReconnect.loaded());
+    // A hall request now reaches the window's own procedure, not the hall link.
+    const platform::hall::WindowProc current = f.setWindowProc(nullptr);
+    ASSERT_TRUE(current);
+    current(f.hWnd(), HM_BUSY, 0, 0);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{static_cast<uint32_t>(HM_BUSY)}));
 }
 
 }  // namespace
