@@ -4,6 +4,7 @@
 #include "layout/layout.h"
 #include "model/sound.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "model/waits.h"
 #include "platform/gbk.h"
 #include "resources/forms/main_form.h"
@@ -44,10 +45,6 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
-std::string ByteCharacter(int code) {
-    return platform::fromGbk(std::string(1, static_cast<char>(code & 0xFF)));
-}
-
 }  // namespace
 
 void ClearSystemLines() {
@@ -64,11 +61,11 @@ void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& f
 
     if (rinfo.value(0) == 1 && sender != 0) {
         const PlayerInfo& p = state.player(sender);
+        // A name the frame's texts would lead out of the voice folder is no name: nothing plays.
+        const std::string name = model::VoiceFileName(p.voiceA, p.voiceB, p.sex, p.voiceDigit,
+                                                      model::PhraseVoiceSuffix(rinfo.value(2), rinfo.value(3)));
         model::StopWave();
-        model::PlayWave(model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
-                            std::to_string(p.voiceDigit) + ByteCharacter(rinfo.value(2)) +
-                            std::to_string(rinfo.value(3)) + ".wav",
-                        0);
+        model::PlayWave(name.empty() ? std::string() : model::state.sound.voiceDir + name, 0);
         model::SetWaveVolume(3000);
     }
 
