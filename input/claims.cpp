@@ -8,6 +8,7 @@
 #include "input/turn_controls.h"
 #include "model/sound.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "model/table.h"
 #include "resources/forms/main_form.h"
 #include "session/state.h"
@@ -55,14 +56,14 @@ void Operation_Click(int16_t index) {
     case kChow:
         state.canDiscard = 0;
         HideClaimButtonsBut(kChow);
-        PlayClaimVoice("01.wav");
+        PlayClaimVoice(model::chowVoiceSuffix);
         if (model::state.sound.soundOn == -1) model::SetWaveVolume(3000);
         ChooseChow(claimed);
         break;
     case kPung:
         state.canDiscard = 0;
         HideClaimButtons();
-        PlayClaimVoice("02.wav");
+        PlayClaimVoice(model::pungVoiceSuffix);
         // A hand without the pair sends nothing; the countdown runs again so
         // that the time-out still answers the offer.
         if (FindPair(claimed) < 0) StartHalfCountdown();
@@ -78,7 +79,7 @@ void Operation_Click(int16_t index) {
     case kWin:
         state.canDiscard = 0;
         SendWin();
-        PlayClaimVoice("09.wav");
+        PlayClaimVoice(model::winVoiceSuffix);
         HideClaimButtons();
         break;
     case kPass:

@@ -6,6 +6,7 @@
 #include "input/turn_controls.h"
 #include "model/image_resource.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "platform/failure.h"
 #include "resources/forms/main_form.h"
 #include "session/state.h"
@@ -107,7 +108,7 @@ bool SendChosenKong(int16_t k) {
     const int16_t allowed = state.allowedOps;
 
     if ((allowed & session::OP_SINGLE_KONG) != 0) {
-        PlayClaimVoice("03.wav");
+        PlayClaimVoice(model::kongVoiceSuffix);
         const int neighbour = k + 1 < end ? k + 1 : k - 1;
         if (neighbour < me.firstConcealed || tileAt(k) != tileAt(neighbour)) {
             state.kongChoice(0) = k;
@@ -116,13 +117,13 @@ bool SendChosenKong(int16_t k) {
         }
     }
     if (k + 3 < end && (allowed & session::OP_CONCEALED_KONG) != 0 && tileAt(k + 3) == tileAt(k)) {
-        PlayClaimVoice("03.wav");
+        PlayClaimVoice(model::kongVoiceSuffix);
         state.kongChoice(0) = k;
         SendConcealedKong(k);
         return true;
     }
     if (k + 2 < end && (allowed & session::OP_EXPOSED_KONG) != 0 && tileAt(k + 2) == tileAt(k)) {
-        PlayClaimVoice("03.wav");
+        PlayClaimVoice(model::kongVoiceSuffix);
         state.kongChoice(0) = k;
         SendExposedKong(k);
         return true;

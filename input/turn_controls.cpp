@@ -5,6 +5,7 @@
 #include "model/image_resource.h"
 #include "model/sound.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/vb_math.h"
@@ -56,9 +57,9 @@ bool HandMustDiscard() { return (model::state.table.custom(0).concealedCount - 2
 void PlayClaimVoice(const char* suffix) {
     if (model::state.sound.soundOn != -1) return;
     const session::PlayerInfo& p = session::state.player(0);
-    model::PlayWave(model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
-                        std::to_string(p.voiceDigit) + suffix,
-                    0);
+    // A voice text that would lead out of the voice folder names no file: nothing plays.
+    const std::string name = model::VoiceFileName(p.voiceA, p.voiceB, p.sex, p.voiceDigit, suffix);
+    if (!name.empty()) model::PlayWave(model::state.sound.voiceDir + name, 0);
 }
 
 void SetOwnTileSize(float w, float h) {

@@ -26,8 +26,8 @@ void StartHalfCountdown();
 // The own hand must discard: its concealed count is 3n + 2.
 bool HandMustDiscard();
 
-// Plays the own seat's claim voice with this file suffix ("01.wav" chow,
-// "02.wav" pung, "03.wav" kong, "09.wav" win) while sound is on.
+// Plays the own seat's claim voice with this file suffix (the claim voice
+// suffixes of model/voice_names.h) while sound is on.
 void PlayClaimVoice(const char* suffix);
 
 // Sets the own seat's drawing tile size to w x h table pixels at the layout
