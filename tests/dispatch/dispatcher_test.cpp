@@ -235,6 +235,9 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> type(0, 45);
     model::state.table.custom(0).seatMask = 4;
+    // The table's closing cases pause for seconds; the order of events is all
+    // that matters here.
+    platform::setTimeScale(1000);
     Rings& r = session::state.rings;
     for (int n = 0; n < 3000; ++n) {
         Bytes frame(272);
@@ -252,6 +255,9 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
             dispatch::HandleServerCommand(session::state.rinfo);
         } catch (const platform::Failure&) {
             // a failing statement abandons the frame; the pump goes on
+        } catch (const platform::ProgramEnd&) {
+            // the own seat named among the leavers ends the client: an
+            // orderly end, not a crash
         }
     }
 }
