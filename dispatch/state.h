@@ -37,7 +37,9 @@ struct State {
     // as it was. Never cleared.
     platform::Array<uint8_t, 0, 1> sessionToken;
     // Own flower replacements still due, and the same per other relative
-    // seat (entry 0 unused).
+    // seat (entry 0 unused): raised by each flower announcement, taken off
+    // by the tile intake as it places the replacement tile, zeroed when the
+    // walls of a hand are built.
     int16_t flowerPending = 0;
     platform::Array<int16_t, 0, 3> flowerCount;
 

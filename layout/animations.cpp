@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "dispatch/state.h"
 #include "input/state.h"
 #include "layout/layout.h"
 #include "layout/scale.h"
@@ -77,10 +78,10 @@ void resetHandValues() {
         state.showListOn(i) = 0;
     }
     state.showListSet = 0;
-    state.flowerPending = 0;
+    dispatch::state.flowerPending = 0;
     state.drawFrames = 0;
     for (int s = 0; s <= 3; ++s) model::state.table.custom(s).flowersShown = 0;
-    for (int i = 1; i <= 3; ++i) state.flowerCount(i) = 0;
+    for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 0;
     input::state.chowLaid = 0;
     session::state.autoFollow = 0;
 }

@@ -25,9 +25,7 @@ struct State {
     platform::Array<int16_t, 0, 4> showList;
     platform::Array<int16_t, 0, 4> showListOn;
     int16_t showListSet = 0;
-    int16_t flowerPending = 0;
     int16_t drawFrames = 0;
-    platform::Array<int16_t, 1, 3> flowerCount;
 
     void reset() { *this = State{}; }
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/state.h"
 #include "model/hall_window.h"
 #include "model/sound.h"
 #include "platform/failure.h"
@@ -187,9 +188,10 @@ TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
     s.opCount = 3;
     s.diceValues(0) = s.diceValues(1) = 4;
     session::state.opDetail = 2;
-    s.scoreFrames = s.showListSet = s.flowerPending = s.drawFrames = 2;
+    s.scoreFrames = s.showListSet = s.drawFrames = 2;
+    dispatch::state.flowerPending = 2;
     for (int i = 0; i <= 4; ++i) s.showList(i) = s.showListOn(i) = 1;
-    for (int i = 1; i <= 3; ++i) s.flowerCount(i) = 5;
+    for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 5;
     for (int seat = 0; seat <= 3; ++seat) model::state.table.custom(seat).flowersShown = 4;
     input::state.chowLaid = -1;
     session::state.autoFollow = -1;
@@ -207,13 +209,13 @@ TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
     EXPECT_EQ(session::state.opDetail, 0);
     EXPECT_EQ(s.scoreFrames, 0);
     EXPECT_EQ(s.showListSet, 0);
-    EXPECT_EQ(s.flowerPending, 0);
+    EXPECT_EQ(dispatch::state.flowerPending, 0);
     EXPECT_EQ(s.drawFrames, 0);
     for (int i = 0; i <= 4; ++i) {
         EXPECT_EQ(s.showList(i), 0) << i;
         EXPECT_EQ(s.showListOn(i), 0) << i;
     }
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.flowerCount(i), 0) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(dispatch::state.flowerCount(i), 0) << i;
     for (int seat = 0; seat <= 3; ++seat) EXPECT_EQ(model::state.table.custom(seat).flowersShown, 0) << seat;
     EXPECT_EQ(input::state.chowLaid, 0);
     EXPECT_EQ(session::state.autoFollow, 0);
