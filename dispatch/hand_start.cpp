@@ -51,6 +51,16 @@ void SeatByLoginNames() {
     }
 }
 
+// The previous game's boards go with it. A file that is there and cannot
+// be deleted is a failure like any other.
+void DeleteResultsFile() {
+    const std::filesystem::path results = display::ResultsFilePath();
+    std::error_code error;
+    if (!std::filesystem::exists(results, error)) return;
+    if (!std::filesystem::remove(results, error))
+        platform::fail(platform::FailureKind::File, "cannot delete " + results.string());
+}
+
 }  // namespace
 
 void OnGameStart(session::MessageInfo&) {
@@ -67,14 +77,7 @@ void OnGameStart(session::MessageInfo&) {
     s.juNum = 0;
     state.seatMsgCount = static_cast<int16_t>(state.seatMsgCount + 1);
     layout::state.gameStartSeen = -1;
-    {
-        const std::filesystem::path results = display::ResultsFilePath();
-        std::error_code ignored;
-        if (std::filesystem::exists(results, ignored)) {
-            if (!std::filesystem::remove(results, ignored) && ignored)
-                platform::fail(platform::FailureKind::File, "cannot delete " + results.string());
-        }
-    }
+    DeleteResultsFile();
     for (int i = 0; i <= 3; ++i) display::state.totalValue(i) = 0;
     if (state.seatMsgCount != 4) return;
 
