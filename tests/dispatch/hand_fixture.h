@@ -28,7 +28,9 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/sound_device.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/frame_codec.h"
 #include "session/rings.h"
 #include "session/scheduler.h"
@@ -134,6 +136,9 @@ protected:
         platform::setProgramEndHandler(nullptr);
         platform::setSoundDeviceFactory({});
         hall.reset();
+        // The boards a hand opens go with the test, not at the program's exit.
+        forms::scoreForm.reset();
+        forms::heroForm.reset();
         SessionFixture::TearDown();
     }
 
