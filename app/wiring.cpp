@@ -3,10 +3,12 @@
 #include "display/score.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
+#include "resources/forms/frm_reconnect.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
 #include "session/leave_table.h"
+#include "session/reconnect.h"
 #include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/startup.h"
@@ -57,6 +59,12 @@ void wireExitDialogs() {
     };
 }
 
+void wireReconnect(forms::FrmReconnect& w) {
+    w.onLoad = session::frmReconnect_Form_Load;
+    w.TimerReconnect.onTimer = session::frmReconnect_TimerReconnect_Timer;
+    w.TimerCount.onTimer = session::frmReconnect_TimerCount_Timer;
+}
+
 }  // namespace
 
 void wireBoards() {
@@ -68,6 +76,7 @@ void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
     wireBoards();
+    forms::frmReconnect.wire = wireReconnect;
 }
 
 void startClient() {

@@ -30,6 +30,15 @@ const std::array<Handler, lastType + 1>& HandlerTable() {
         t[session::MSG_WILD_TILE] = OnWildTile;
         t[session::MSG_LOGIN] = OnLogin;
         t[session::MSG_CHAT] = OnChat;
+        t[session::MSG_SETTLEMENT] = OnSettlement;
+        t[session::MSG_SHOW_HAND] = OnShowHand;
+        t[session::MSG_CONTINUE] = OnContinue;
+        t[session::MSG_SCORE_ITEMS] = OnScoreItems;
+        t[session::MSG_PLAYER_INFO] = OnPlayerInfo;
+        t[session::MSG_PLAYER_LEFT] = OnPlayerLeft;
+        t[session::MSG_TABLE_CLOSED] = OnTableClosed;
+        t[session::MSG_PLAYER_READY] = OnPlayerReady;
+        t[session::MSG_RECONNECT_RESULT] = OnReconnectResult;
         return t;
     }();
     return table;

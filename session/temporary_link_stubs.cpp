@@ -1,19 +1,12 @@
-// Link stand-ins for procedures that other branches are building right now
-// (the chat word filter, the SOCKS5 tunnel). Each is weak, so
-// the program links before those branches are merged. Delete this file
-// when they are: while it is in the library, a member that only defines
-// these names may not be pulled from the archive at all. None of them does
-// anything.
+// Link stand-in for a procedure that another branch is building right now
+// (the chat word filter). It is weak, so the program links before that
+// branch is merged. Delete this file when it is: while it is in the
+// library, a member that only defines this name may not be pulled from the
+// archive at all. It does nothing.
 #include <string>
 
 #include "chat/filter_chat.h"
-#include "session/proxy.h"
 
 namespace chat {
 __attribute__((weak)) std::string FilterChat(const std::string& text) { return text; }
 }  // namespace chat
-
-namespace session {
-__attribute__((weak)) void ConnectProxy(platform::SocketControl&) {}
-__attribute__((weak)) void ProxyDataArrival(const platform::Bytes&) {}
-}  // namespace session

@@ -237,8 +237,9 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> type(0, 45);
-    // The hand's animations and pauses take no real time; the four seats are
-    // seated, so a hand start finds its dealer whenever the mask is one bit.
+    // The hand's animations and the table's closing pauses take no real
+    // time; the four seats are seated, so a hand start finds its dealer
+    // whenever the mask is one bit.
     platform::setTimeScale(100000);
     const uint8_t masks[4] = {4, 2, 1, 8};
     for (int seat = 0; seat <= 3; ++seat) model::state.table.custom(seat).seatMask = masks[seat];
@@ -263,7 +264,8 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
             // a failing statement abandons the frame; the pump goes on
         } catch (const platform::ProgramEnd&) {
             // a frame may end the program as its case says (no dealer, a
-            // tile intake that does not fit the hand)
+            // tile intake that does not fit the hand, the own seat among the
+            // leavers): an orderly end, not a crash
         }
     }
 }
