@@ -45,7 +45,9 @@ struct State {
     platform::Array<int16_t, 0, 5> maleVoiceTaken;
     platform::Array<std::string, 0, 3> voiceSet;
     // Own flower replacements still due, and the same per other relative
-    // seat (entry 0 unused).
+    // seat (entry 0 unused): raised by each flower announcement, taken off
+    // by the tile intake as it places the replacement tile, zeroed when the
+    // walls of a hand are built.
     int16_t flowerPending = 0;
     platform::Array<int16_t, 0, 3> flowerCount;
     // Per-hand counters and lists of the hand's frames, started afresh by
