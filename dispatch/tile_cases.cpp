@@ -107,9 +107,9 @@ void OnDraw(session::MessageInfo& info) {
     forms::MainForm& f = *forms::mainForm;
     session::state.readyCountOn = false;
     Receive(info.seat, 1, info.value, 0);
-    layout::state.drawFrames = static_cast<int16_t>(layout::state.drawFrames + 1);
+    dispatch::state.drawFrames = static_cast<int16_t>(dispatch::state.drawFrames + 1);
     // The dealer-bet bubbles go with the first draw of the hand, whoever draws.
-    if (layout::state.drawFrames == 1)
+    if (dispatch::state.drawFrames == 1)
         for (int i = 0; i <= 2; ++i) f.Speak(i).setVisible(false);
     if (video::state.cameraOn == -1) f.vcap1.startCapture();
 }

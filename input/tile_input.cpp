@@ -100,7 +100,7 @@ void Restack(int16_t index, int k) {
     const int16_t mark = state.wallMark;
     const bool markKnown = mark >= 0 && mark <= 143;
     const bool firstOdd = first % 2 != 0, indexOdd = index % 2 != 0;
-    const layout::State& lists = layout::state;
+    const dispatch::State& lists = dispatch::state;
     if (k <= 1) {
         if (firstOdd && indexOdd) {
             if (markKnown) {
@@ -131,14 +131,15 @@ void Restack(int16_t index, int k) {
 void RevealTile(int16_t index) {
     if (display::state.winSeat < 0 || display::state.winSeat > 3) return;
     const model::Table& table = model::state.table;
-    layout::State& lists = layout::state;
+    dispatch::State& lists = dispatch::state;
+    display::State& claims = display::state;
 
-    const int kongs = lists.opCount < 16 ? lists.opCount : 16;
+    const int kongs = claims.opCount < 16 ? claims.opCount : 16;
     for (int k = 0; k < kongs; ++k) {
-        if (lists.opInd(k) != index) continue;
-        const int16_t face = FaceCode(lists.opSeat(k) & 3, lists.opTile(k));
+        if (claims.opInd(k) != index) continue;
+        const int16_t face = FaceCode(claims.opSeat(k) & 3, claims.opTile(k));
         if (face >= 0) model::ShowTilePicture(index, face);
-        lists.opInd(k) = -1;
+        claims.opInd(k) = -1;
         return;
     }
 

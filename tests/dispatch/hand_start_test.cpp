@@ -12,6 +12,7 @@
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "session/hall_link.h"
+#include "display/state.h"
 #include "tests/dispatch/hand_fixture.h"
 #include "video/relay.h"
 
@@ -257,7 +258,7 @@ TEST_F(HandStartCase, DealerBetBubblesBesideTheOtherSeats) {
     for (int i = 0; i <= 2; ++i) EXPECT_FALSE(f.Speak(i).visible()) << i;
     ASSERT_TRUE(Send(DealerBet(kMask[2])));
     ASSERT_TRUE(Send(Draw(kMask[3], 0)));
-    EXPECT_EQ(layout::state.drawFrames, 1);
+    EXPECT_EQ(dispatch::state.drawFrames, 1);
     EXPECT_FALSE(f.Speak(1).visible());
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "display/state.h"
 #include "tests/dispatch/hand_fixture.h"
 
 namespace handtest {
@@ -72,7 +73,7 @@ TEST_F(TileCases, DrawsCompleteTheHands) {
     session::state.readyCountOn = true;
     ASSERT_TRUE(Send(Draw(kMask[0], Dots(4))));
     EXPECT_FALSE(session::state.readyCountOn);
-    EXPECT_EQ(layout::state.drawFrames, 1);
+    EXPECT_EQ(dispatch::state.drawFrames, 1);
     EXPECT_FALSE(Form().Speak(1).visible()) << "the dealer-bet bubbles go at the first draw";
     EXPECT_EQ(Hand(0).concealedCount, 13);
     // The full hand (13, not dealing) is sorted: dots, characters, bamboo,
@@ -85,7 +86,7 @@ TEST_F(TileCases, DrawsCompleteTheHands) {
     for (int r = 0; r <= 3; ++r) EXPECT_EQ(Hand(r).concealedCount, 13) << r;
     ASSERT_TRUE(Send(Draw(kMask[1], 0)));
     EXPECT_EQ(Hand(1).concealedCount, 14) << "the dealer's fourteenth";
-    EXPECT_EQ(layout::state.drawFrames, 5);
+    EXPECT_EQ(dispatch::state.drawFrames, 5);
     EXPECT_EQ(dispatch::state.MJPOINT, 143);
     EXPECT_TRUE(Tile(142).visible());
     EXPECT_EQ(Tile(142).pictureId(), Picture(43)) << "the left seat's standing back";
