@@ -32,12 +32,12 @@ struct Record {
     std::string title = "";
 };
 
-Bytes PlayerInfoFrame(uint8_t seatField, const Record& p) {
+Bytes PlayerInfoFrame(uint8_t seatField, const Record& p, uint8_t userId = 0) {
     FrameBuilder f(MSG_PLAYER_INFO);
     f.seat(seatField).text(16, p.nick).text(48, p.avatar).at(64, {p.sex}).text(112, p.title).text(168, p.account);
     Bytes coins;
     for (int i = 0; i < 8; ++i) coins.push_back(static_cast<uint8_t>(p.coins >> (8 * i)));
-    f.at(96, coins).text(184, p.tag).at(208, {static_cast<uint8_t>(p.ready)});
+    f.at(96, coins).text(184, p.tag).at(208, {static_cast<uint8_t>(p.ready)}).at(226, {userId});
     return f;
 }
 
@@ -127,6 +127,27 @@ TEST_F(Seating, FourPlayersArriveGetReadyMarksAndVoices) {
     dispatch::state.voiceSet(3) = "kept";
     Play(PlayerInfoFrame(MaskOf(3), {"carl", "C", "m11", 1}));
     EXPECT_EQ(dispatch::state.voiceSet(3), "kept") << "a fifth record assigns no voice";
+}
+
+TEST_F(Seating, WatcherKeepsThreeFramesAndSeatsTheTableWithTheFourth) {
+    EmptyTable();
+    session::state.watchMode = -1;
+    session::state.player(0).userId = 3;  // the watched player, from the command line
+    model::state.table.custom(0) = model::SeatHand{};
+    Play({PlayerInfoFrame(1, {"anna", "A"}, 1), PlayerInfoFrame(2, {"bert", "B"}, 2),
+          PlayerInfoFrame(4, {"carl", "C"}, 3)});
+    for (int16_t r = 0; r <= 3; ++r) EXPECT_EQ(forms::mainForm->Nid(r).caption(), "") << "only kept";
+    Play(PlayerInfoFrame(8, {"dora", "D"}, 4));
+    // The watched player (mask 4) sits at the bottom; the others by mask.
+    EXPECT_EQ(model::state.table.custom(0).name, "carl");
+    EXPECT_EQ(model::state.table.custom(1).name, "bert");
+    EXPECT_EQ(model::state.table.custom(2).name, "anna");
+    EXPECT_EQ(model::state.table.custom(3).name, "dora");
+    EXPECT_EQ(forms::mainForm->Nid(3).caption(), "[] D");
+    EXPECT_EQ(forms::scoreForm->ID(3).caption(), "D") << "the fourth frame is then carried out";
+    // A fifth frame finds no free place to be kept in.
+    Play(PlayerInfoFrame(8, {"eve", "E"}, 5));
+    EXPECT_EQ(model::state.table.custom(3).name, "dora");
 }
 
 TEST_F(Seating, RecordsThatNameNoPlaceAreIgnored) {
