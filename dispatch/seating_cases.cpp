@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dispatch/dispatcher.h"
+#include "dispatch/encodings.h"
 #include "dispatch/seats.h"
 #include "dispatch/state.h"
 #include "layout/layout.h"
@@ -17,7 +18,6 @@
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
-#include "dispatch/encodings.h"
 #include "session/leave_table.h"
 #include "session/seating.h"
 #include "session/state.h"
