@@ -39,6 +39,11 @@ struct State {
     // The player pressed the ready button.
     int16_t readyClicked = 0;
 
+    // The wall place whose image shows the indicator face up in a watcher's
+    // table snapshot, written by the snapshot handling; -1 while no snapshot
+    // has set it, and the end-of-hand reveal then leaves it out.
+    int16_t wallMark = -1;
+
     void reset() { *this = State{}; }
 };
 
