@@ -24,14 +24,13 @@ protected:
     }
     // A wall list as the dispatcher fills it from the first revealed hand.
     static void WallList(std::initializer_list<int16_t> tiles) {
-        layout::State& in = layout::state;
         int k = 0;
-        for (int16_t t : tiles) in.showList(k++) = t;
-        in.showListSet = static_cast<int16_t>(k);
+        for (int16_t t : tiles) dispatch::state.showList(k++) = t;
+        dispatch::state.showListSet = static_cast<int16_t>(k);
         const int16_t first = dispatch::state.MJFIRST, point = dispatch::state.MJPOINT;
-        in.showListOn(0) = first;
-        in.showListOn(1) = static_cast<int16_t>(first % 2 == 0 ? (first + 1) % 144 : (first + 141) % 144);
-        for (int j = 2; j < k; ++j) in.showListOn(j) = static_cast<int16_t>((point + j - 2) % 144);
+        dispatch::state.showListOn(0) = first;
+        dispatch::state.showListOn(1) = static_cast<int16_t>(first % 2 == 0 ? (first + 1) % 144 : (first + 141) % 144);
+        for (int j = 2; j < k; ++j) dispatch::state.showListOn(j) = static_cast<int16_t>((point + j - 2) % 144);
     }
     static platform::Rect Place(int image) { return Tile(image).rect(); }
 };
@@ -44,16 +43,16 @@ void ExpectPlace(const platform::Rect& got, float left, float top, float width, 
 }
 
 TEST_F(RevealTest, AConcealedKongOfAnotherSeatTurnsUpWhereItLiesOnce) {
-    layout::state.opCount = 1;
-    layout::state.opInd(0) = 30;
-    layout::state.opTile(0) = Dots(5);
-    layout::state.opSeat(0) = 1;
+    display::state.opCount = 1;
+    display::state.opInd(0) = 30;
+    display::state.opTile(0) = Dots(5);
+    display::state.opSeat(0) = 1;
     const platform::Rect before = Place(30);
 
     Press(30);
     EXPECT_EQ(Tile(30).pictureId(), "268");  // the left seat's face of 5 of dots: 201 + 36 + 27 + 4
     ExpectPlace(Place(30), before.left, before.top, before.width, before.height);
-    EXPECT_EQ(layout::state.opInd(0), -1);
+    EXPECT_EQ(display::state.opInd(0), -1);
 
     model::ShowTilePicture(30, 8);  // back to a wall back
     Press(30);
@@ -61,10 +60,10 @@ TEST_F(RevealTest, AConcealedKongOfAnotherSeatTurnsUpWhereItLiesOnce) {
 }
 
 TEST_F(RevealTest, DuringPlayOrWhileTheTimeOutAnswersNothingIsRevealed) {
-    layout::state.opCount = 1;
-    layout::state.opInd(0) = 30;
-    layout::state.opTile(0) = Dots(5);
-    layout::state.opSeat(0) = 1;
+    display::state.opCount = 1;
+    display::state.opInd(0) = 30;
+    display::state.opTile(0) = Dots(5);
+    display::state.opSeat(0) = 1;
     WallList({Dots(1), Chars(2), Bamboo(3)});
     for (auto setup : {+[] { display::state.winSeat = -1; }, +[] { session::state.claimState = 3; }}) {
         display::state.winSeat = 1;
@@ -72,8 +71,8 @@ TEST_F(RevealTest, DuringPlayOrWhileTheTimeOutAnswersNothingIsRevealed) {
         setup();
         Press(30);
         Press(40);
-        EXPECT_EQ(layout::state.opInd(0), 30);
-        EXPECT_EQ(layout::state.showListOn(2), 40);
+        EXPECT_EQ(display::state.opInd(0), 30);
+        EXPECT_EQ(dispatch::state.showListOn(2), 40);
         ExpectPlace(Place(40), 610, 50, 30, 36);
     }
 }
@@ -83,9 +82,9 @@ TEST_F(RevealTest, AWallTileMovesFaceUpIntoItsPlaceInTheRevealRow) {
     Press(40);  // entry 2, the next tile from the front
     ExpectPlace(Place(40), 490, 340, 45, 60);
     EXPECT_EQ(Tile(40).pictureId(), "212");  // the flat face of 3 of bamboo
-    EXPECT_EQ(layout::state.showListOn(2), -1);
+    EXPECT_EQ(dispatch::state.showListOn(2), -1);
     // An image beyond the list's entries never responds.
-    layout::state.showListOn(3) = 41;
+    dispatch::state.showListOn(3) = 41;
     Press(41);
     ExpectPlace(Place(41), 625, 50, 30, 36);
 }
@@ -98,7 +97,7 @@ TEST_F(RevealTest, FiveTilesFillTheRowByEntryWhateverTheOrderOfPresses) {
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         ExpectPlace(Place(images[k]), (400 + 45 * k) * 0.78125f, 340 * 0.78125f, 45 * 0.78125f, 60 * 0.78125f);
-        EXPECT_EQ(layout::state.showListOn(k), -1);
+        EXPECT_EQ(dispatch::state.showListOn(k), -1);
     }
 }
 
