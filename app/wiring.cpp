@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "model/state.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/main_form.h"

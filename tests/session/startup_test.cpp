@@ -236,4 +236,25 @@ TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
     EXPECT_TRUE(hall.log.empty()) << "no hall title is known yet: nothing is restored";
 }
 
+TEST_F(Startup, UnloadPutsTheWindowProcedureBackClosesTheWindowsAndEnds) {
+    std::vector<uint32_t> seen;
+    forms::MainForm& f = *forms::mainForm;
+    f.setWindowProc([&](platform::hall::WindowHandle, uint32_t code, int32_t, int32_t) {
+        seen.push_back(code);
+        return 0;
+    });
+    state.oldWndProc = f.setWindowProc(HallWindowProc);
+    forms::frmExit->show();
+    forms::frmReconnect.get();
+    int cancel = 0;
+    EXPECT_TRUE(EndsProgram([&] { Form_Unload(cancel); }));
+    EXPECT_FALSE(forms::frmExit.loaded());
+    EXPECT_FALSE(forms::frmReconnect.loaded());
+    // A hall request now reaches the window's own procedure, not the hall link.
+    const platform::hall::WindowProc current = f.setWindowProc(nullptr);
+    ASSERT_TRUE(current);
+    current(f.hWnd(), HM_BUSY, 0, 0);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{static_cast<uint32_t>(HM_BUSY)}));
+}
+
 }  // namespace

@@ -2,8 +2,7 @@
 // A fresh client for session and dispatcher tests: every folder's state
 // reset, the main window created anew (not wired: no start-up runs), the
 // picture tables filled, the program folder moved to a scratch folder of the
-// test's own, message boxes recorded instead of shown, and the debug log
-// named "korvet" like the main window.
+// test's own and message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
