@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include "app/wiring_window_chrome.h"
+
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/main_form.h"
@@ -19,6 +21,7 @@ void wireMainForm(forms::MainForm& f) {
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
+    wireWindowChrome(f);
 }
 
 void wireExitDialogs() {
@@ -39,6 +42,7 @@ void wireExitDialogs() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
+    wireChromeWindows();
 }
 
 void startClient() {

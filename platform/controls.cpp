@@ -116,8 +116,11 @@ namespace {
 QPointF unitsOf(const Control* c, QMouseEvent* e) { return e->position() * c->container().unitsPerPixel(); }
 }  // namespace
 
+QPoint lastPressAt;
+
 void MouseRouter::press(QMouseEvent* e) {
     e->accept();
+    lastPressAt = e->globalPosition().toPoint();
     afterDoubleClick_ = false;
     pressedInside_ = true;
     if (!control_->enabled()) return;
@@ -369,6 +372,7 @@ void Control::setMousePointer(int pointer) {
     case vbIbeam: widget_->setCursor(Qt::IBeamCursor); break;
     case vbHourglass: widget_->setCursor(Qt::WaitCursor); break;
     case vbArrow: widget_->setCursor(Qt::ArrowCursor); break;
+    case vbSizeAll: widget_->setCursor(Qt::SizeAllCursor); break;
     default: widget_->unsetCursor(); break;
     }
 }

@@ -46,6 +46,7 @@ constexpr int vbArrow = 1;
 constexpr int vbCrosshair = 2;
 constexpr int vbIbeam = 3;
 constexpr int vbHourglass = 11;
+constexpr int vbSizeAll = 15;
 constexpr int vbCustom = 99;  // the control's mouse icon
 
 // Places and sizes: 15 twips to a pixel.
