@@ -1,7 +1,6 @@
 #include "app/wiring.h"
 
 #include "app/wiring_window_chrome.h"
-
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/main_form.h"

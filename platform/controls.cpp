@@ -236,6 +236,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (dispatchKeyDown(control_->form(), control_, e)) QListWidget::keyPressEvent(e);
+        e->accept();  // a key the list does not use never reaches its container
     }
 
 private:
@@ -263,6 +264,7 @@ protected:
         if (!dispatchKeyDown(f, control_, e)) return;
         if (!dispatchKeyPress(f, control_, e)) return;
         QLineEdit::keyPressEvent(e);
+        e->accept();  // a key the box does not use never reaches its container
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (dispatchKeyUp(control_->form(), control_, e)) QLineEdit::keyReleaseEvent(e);
