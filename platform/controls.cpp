@@ -340,10 +340,45 @@ void Control::setEnabled(bool v) {
     if (widget_ && !dynamic_cast<ControlWidget*>(widget_)) widget_->setEnabled(v);
 }
 
+namespace {
+// Images and labels are drawn on their container's own surface, so they lie
+// under every picture box, text box, list box, browser and video control of
+// that container, whatever the order they were made or moved in; the z-order
+// ranks them among their own kind.
+bool lightweight(const QWidget* w) {
+    const auto* cw = dynamic_cast<const ControlWidget*>(w);
+    if (!cw || !cw->control || dynamic_cast<const PictureBox*>(cw->control)) return false;
+    return dynamic_cast<const Image*>(cw->control) || dynamic_cast<const Label*>(cw->control);
+}
+
+// Moves a lightweight control's widget under the lowest windowed sibling.
+void keepUnderWindowed(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    for (QObject* o : parent->children()) {  // bottom to top
+        auto* sibling = qobject_cast<QWidget*>(o);
+        if (!sibling || sibling == w || sibling->isWindow() || lightweight(sibling)) continue;
+        if (parent->children().indexOf(sibling) < parent->children().indexOf(w)) w->stackUnder(sibling);
+        return;
+    }
+}
+}  // namespace
+
 void Control::zOrder(int position) {
     if (!widget_) return;
-    if (position == 0) widget_->raise();
-    else widget_->lower();
+    if (position == 0) {
+        widget_->raise();
+        if (lightweight(widget_)) keepUnderWindowed(widget_);
+        return;
+    }
+    widget_->lower();
+    if (lightweight(widget_) || !widget_->parentWidget()) return;
+    // A windowed control sent back still lies over the images and labels.
+    const QObjectList siblings = widget_->parentWidget()->children();
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+        if (sibling && sibling != widget_ && lightweight(sibling)) sibling->lower();
+    }
 }
 
 void Control::setFocus() {
@@ -415,6 +450,7 @@ void Control::copyFrom(const Control& p) {
 
 Image::Image(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
+    keepUnderWindowed(widget());
 }
 
 void Image::showPicture(const Bytes& data, const char* origin) {
@@ -477,7 +513,9 @@ void Image::copyFrom(const Control& prototype) {
 // ---- PictureBox ----
 
 PictureBox::PictureBox(Container& container, std::string name)
-    : Image(container, std::move(name)), Container(vbPixels) {}
+    : Image(container, std::move(name)), Container(vbPixels) {
+    widget()->raise();  // a windowed control: made over everything before it
+}
 
 void PictureBox::setBackColor(uint32_t bgr) {
     backColor_ = bgr;
@@ -501,6 +539,7 @@ void PictureBox::copyFrom(const Control& prototype) {
 
 Label::Label(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
+    keepUnderWindowed(widget());
 }
 
 void Label::setCaption(const std::string& text) {

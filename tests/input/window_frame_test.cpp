@@ -136,6 +136,11 @@ TEST_F(WindowFrame, OnASmallScreenNothingIsPaintedAndTheTableCoversTheWholeWindo
     // The title-bar controls stay where the definition puts them, under the table.
     EXPECT_FLOAT_EQ(f.ImgClose(0).left(), 15290);
     EXPECT_FLOAT_EQ(f.ImgMin(0).left(), 15020);
+    auto stack = [](const platform::Control& c) { return c.widget()->parentWidget()->children().indexOf(c.widget()); };
+    for (const platform::Control* c : {static_cast<const platform::Control*>(&f.ImgIcon), static_cast<const platform::Control*>(&f.lcaption),
+                                       static_cast<const platform::Control*>(&f.LbMove), static_cast<const platform::Control*>(&f.ImgClose(0)),
+                                       static_cast<const platform::Control*>(&f.ImgMin(0))})
+        EXPECT_LT(stack(*c), stack(f.Pic1)) << c->name();
 }
 
 TEST_F(WindowFrame, TheTitleButtonsShowHoverAndPressedPicturesWithOneFlagForBoth) {
