@@ -71,10 +71,9 @@ void Information_Form_Load() {
     card.setAlpha(cardAlpha);
     for (int row = 0; row <= 8; ++row) {
         platform::Label& value = card.Inf(row);
+        value.setAutoSize(true);
         value.setFontSize(valueFontSize);
         value.setBackStyle(0);
-        // Room up to the card's right edge for a long nickname or location.
-        value.setWidth(card.scaleWidth() - value.left());
     }
 }
 

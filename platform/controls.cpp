@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -545,6 +546,24 @@ Label::Label(Container& container, std::string name) : Control(container, std::m
 void Label::setCaption(const std::string& text) {
     caption_ = text;
     if (widget()) widget()->update();
+    fitToCaption();
+}
+
+void Label::setAutoSize(bool v) {
+    autoSize_ = v;
+    fitToCaption();
+}
+
+void Label::applyFont() {
+    Control::applyFont();
+    fitToCaption();
+}
+
+void Label::fitToCaption() {
+    if (!autoSize_ || !widget()) return;
+    const QSize text = QFontMetrics(widget()->font()).size(Qt::TextSingleLine, QString::fromStdString(caption_));
+    const float unit = container().unitsPerPixel();
+    move(left(), top(), static_cast<float>(text.width()) * unit, static_cast<float>(text.height()) * unit);
 }
 void Label::setForeColor(uint32_t bgr) {
     foreColor_ = bgr;
@@ -576,7 +595,9 @@ void Label::copyFrom(const Control& prototype) {
         backStyle_ = p->backStyle_;
         alignment_ = p->alignment_;
         wordWrap_ = p->wordWrap_;
+        autoSize_ = p->autoSize_;
         if (widget()) widget()->update();
+        fitToCaption();
     }
 }
 

@@ -238,11 +238,20 @@ public:
     void setAlignment(int a);
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
+    // AutoSize: the label takes the size of its caption on one line in its
+    // font, growing to the right and down from its top left corner.
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool v);
 
     void copyFrom(const Control& prototype) override;
 
+protected:
+    void applyFont() override;
+
 private:
     friend class ControlWidget;
+    void fitToCaption();
+    bool autoSize_ = false;
     std::string caption_;
     uint32_t foreColor_ = vbBlack;
     uint32_t backColor_ = 0x8000000F;

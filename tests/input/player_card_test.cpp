@@ -153,4 +153,14 @@ TEST_F(PlayerCard, AnEmptySeatShowsNothingAndAnOpenCardIsNeverRefilled) {
     EXPECT_FLOAT_EQ(forms::information->left(), left);
 }
 
+TEST_F(PlayerCard, AValueLabelTakesTheWidthOfItsText) {
+    start({1280, 1024});
+    fillPlayers();
+    session::state.player(1).nick = "一二三四五六七八九十";
+    hoverAvatar(1);
+    const forms::Information& c = *forms::information;
+    EXPECT_GT(c.Inf(0).width(), 1020) << "a long nickname is not cut at the definition's width";
+    EXPECT_LT(c.Inf(6).width(), c.Inf(0).width());
+}
+
 }  // namespace
