@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
+#include "app/wiring_window_chrome.h"
 #include "display/score.h"
+#include "input/wiring.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/hero_form.h"
@@ -42,6 +44,8 @@ void wireMainForm(forms::MainForm& f) {
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
+    input::WireTableInput(f);
+    wireWindowChrome(f);
 }
 
 void wireExitDialogs() {
@@ -68,6 +72,7 @@ void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
     wireBoards();
+    wireChromeWindows();
 }
 
 void startClient() {
