@@ -1,9 +1,14 @@
 #include "app/wiring.h"
 
+#include "app/wiring_window_chrome.h"
+#include "display/score.h"
+#include "input/wiring.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/frm_reconnect.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/leave_table.h"
 #include "session/reconnect.h"
 #include "session/scheduler.h"
@@ -14,6 +19,26 @@ namespace app {
 
 namespace {
 
+void wireScoreBoard(forms::ScoreForm& f) {
+    f.onLoad = [&f] { display::ScoreFormLoad(f); };
+    f.onMouseDown = [&f](int, int, float, float) { f.startDrag(); };
+    f.Image1.onClick = [](int) { display::ScoreCloseClick(); };
+}
+
+void wireHistoryBoard(forms::HeroForm& f) {
+    f.onLoad = [&f] { display::HeroFormLoad(f); };
+    auto drag = [&f](int, int, float, float) { f.startDrag(); };
+    f.onMouseDown = drag;
+    f.Label1.onMouseDown = drag;
+    f.ID.onMouseDown = [&f](int, int, int, float, float) { f.startDrag(); };
+    f.Tou.onMouseDown = [&f](int, int, int, float, float) { f.startDrag(); };
+    f.Image1.onClick = [](int) { display::HeroCloseClick(); };
+    f.Grade.onMouseDown = [](int seat, int, int, float, float) { display::HeroGradeMouseDown(seat); };
+    f.Num.onMouseDown = [](int, int, float, float) { display::HeroNumMouseDown(); };
+    f.Grade.onDblClick = [](int seat) { display::HeroGradeDblClick(seat); };
+    f.Num.onDblClick = [] { display::HeroNumDblClick(); };
+}
+
 void wireMainForm(forms::MainForm& f) {
     f.onLoad = session::Form_Load;
     f.onUnload = session::Form_Unload;
@@ -21,6 +46,8 @@ void wireMainForm(forms::MainForm& f) {
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
+    input::WireTableInput(f);
+    wireWindowChrome(f);
 }
 
 void wireExitDialogs() {
@@ -44,10 +71,17 @@ void wireReconnect(forms::FrmReconnect& w) {
 
 }  // namespace
 
+void wireBoards() {
+    forms::scoreForm.wire = wireScoreBoard;
+    forms::heroForm.wire = wireHistoryBoard;
+}
+
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
     forms::frmReconnect.wire = wireReconnect;
+    wireBoards();
+    wireChromeWindows();
 }
 
 void startClient() {
