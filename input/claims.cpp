@@ -1,6 +1,8 @@
 #include "input/claims.h"
 
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "input/chow.h"
 #include "input/kong.h"
 #include "input/requests.h"

@@ -1,6 +1,8 @@
 #include "input/kong.h"
 
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "input/requests.h"
 #include "input/state.h"
 #include "input/turn_controls.h"

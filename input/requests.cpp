@@ -1,6 +1,8 @@
 #include "input/requests.h"
 
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "input/state.h"
 #include "model/state.h"
 #include "session/frame_codec.h"

@@ -100,7 +100,6 @@ void Restack(int16_t index, int k) {
     const int16_t mark = state.wallMark;
     const bool markKnown = mark >= 0 && mark <= 143;
     const bool firstOdd = first % 2 != 0, indexOdd = index % 2 != 0;
-    const dispatch::State& lists = dispatch::state;
     if (k <= 1) {
         if (firstOdd && indexOdd) {
             if (markKnown) {
@@ -108,7 +107,7 @@ void Restack(int16_t index, int k) {
                 if (InMiddleRow(first)) SendBack(mark);
             }
         } else if (!firstOdd && indexOdd) {
-            if (lists.showListOn(0) > 0) {
+            if (dispatch::state.showListOn(0) > 0) {
                 if (markKnown) MoveOnto(mark, first);
                 MoveOnto(first, static_cast<int16_t>((first + 1) % 144));
                 if (InMiddleRow(first)) SendBack(first);
@@ -119,7 +118,7 @@ void Restack(int16_t index, int k) {
         } else if (!firstOdd && !indexOdd) {
             if (markKnown) MoveOnto(mark, first);
         }
-    } else if (indexOdd && index != dispatch::state.MJPOINT && lists.showListOn(k - 1) > 0) {
+    } else if (indexOdd && index != dispatch::state.MJPOINT && dispatch::state.showListOn(k - 1) > 0) {
         const int16_t before = static_cast<int16_t>((index + 143) % 144);
         MoveOnto(before, index);
         if (InMiddleRow(index)) SendBack(before);
@@ -131,28 +130,26 @@ void Restack(int16_t index, int k) {
 void RevealTile(int16_t index) {
     if (display::state.winSeat < 0 || display::state.winSeat > 3) return;
     const model::Table& table = model::state.table;
-    dispatch::State& lists = dispatch::state;
-    display::State& claims = display::state;
 
-    const int kongs = claims.opCount < 16 ? claims.opCount : 16;
+    const int kongs = display::state.opCount < 16 ? display::state.opCount : 16;
     for (int k = 0; k < kongs; ++k) {
-        if (claims.opInd(k) != index) continue;
-        const int16_t face = FaceCode(claims.opSeat(k) & 3, claims.opTile(k));
+        if (display::state.opInd(k) != index) continue;
+        const int16_t face = FaceCode(display::state.opSeat(k) & 3, display::state.opTile(k));
         if (face >= 0) model::ShowTilePicture(index, face);
-        claims.opInd(k) = -1;
+        display::state.opInd(k) = -1;
         return;
     }
 
-    const int listed = lists.showListSet < 5 ? lists.showListSet : 5;
+    const int listed = dispatch::state.showListSet < 5 ? dispatch::state.showListSet : 5;
     for (int k = 0; k < listed; ++k) {
-        if (lists.showListOn(k) != index) continue;
-        const int16_t tile = lists.showList(k);
+        if (dispatch::state.showListOn(k) != index) continue;
+        const int16_t tile = dispatch::state.showList(k);
         Restack(index, k);
         const int16_t face = FaceCode(0, tile);
         if (face >= 0) model::ShowTilePicture(index, face);
         forms::mainForm->MJ_Image(index).move((400 + 45 * k) * table.scaleX, 340 * table.scaleY, 45 * table.scaleX,
                                               60 * table.scaleY);
-        lists.showListOn(k) = -1;
+        dispatch::state.showListOn(k) = -1;
         return;
     }
 }

@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "input/state.h"
 #include "input/wiring.h"
 #include "model/image_resource.h"

@@ -24,14 +24,13 @@ protected:
     }
     // A wall list as the dispatcher fills it from the first revealed hand.
     static void WallList(std::initializer_list<int16_t> tiles) {
-        dispatch::State& in = dispatch::state;
         int k = 0;
-        for (int16_t t : tiles) in.showList(k++) = t;
-        in.showListSet = static_cast<int16_t>(k);
+        for (int16_t t : tiles) dispatch::state.showList(k++) = t;
+        dispatch::state.showListSet = static_cast<int16_t>(k);
         const int16_t first = dispatch::state.MJFIRST, point = dispatch::state.MJPOINT;
-        in.showListOn(0) = first;
-        in.showListOn(1) = static_cast<int16_t>(first % 2 == 0 ? (first + 1) % 144 : (first + 141) % 144);
-        for (int j = 2; j < k; ++j) in.showListOn(j) = static_cast<int16_t>((point + j - 2) % 144);
+        dispatch::state.showListOn(0) = first;
+        dispatch::state.showListOn(1) = static_cast<int16_t>(first % 2 == 0 ? (first + 1) % 144 : (first + 141) % 144);
+        for (int j = 2; j < k; ++j) dispatch::state.showListOn(j) = static_cast<int16_t>((point + j - 2) % 144);
     }
     static platform::Rect Place(int image) { return Tile(image).rect(); }
 };
