@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -36,6 +37,9 @@ TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     EXPECT_TRUE(o.resultFaults.empty()) << o.report() << lines;
     EXPECT_TRUE(o.clientFaults.empty()) << o.report();
     EXPECT_GT(o.framesIn, 0);
+    // Not a failure of the game, but a robot that leaves a question to the
+    // server's time-out is worth a look.
+    if (o.timeouts > 0) std::printf("the server stopped waiting for an answer %d times\n", o.timeouts);
     if (!o.passed()) dir.setAutoRemove(false);  // the seats' logs and the server's log stay for a look
 }
 
@@ -67,11 +71,13 @@ TEST(RobotGame, ChecksCatchAResultThatDisagreesAndAFrameOffTheGrid) {
           << "       11 in  seat 0 MSG_KEEPALIVE(24) 00000018" << std::string(512, '0') << "abcd\n"
           << "       12 in  seat 0 MSG_KEEPALIVE(24) 00000018" << std::string(512, '0') << "abce\n"
           << "       13 in  seat 0 MSG_DISCARD(2) 0000000200000100\n"
-          << "       14 in  seat 0 ?(4608) 0000120000000000\n";
+          << "       14 in  seat 0 ?(4608) 0000120000000000\n"
+          << "       15 time-out: claims pass\n";
     }
     robot_game::checkServerLog(seat + "/server.log", o);
     EXPECT_EQ(o.framesIn, 4);
     EXPECT_EQ(o.framesOut, 1);
+    EXPECT_EQ(o.timeouts, 1);
     ASSERT_EQ(o.gridFaults.size(), 3u) << o.report();
     EXPECT_NE(o.gridFaults[0].find("session token"), std::string::npos) << "a token moved is a frame shifted";
     EXPECT_NE(o.gridFaults[1].find("session token"), std::string::npos) << "a discard that lost the token";

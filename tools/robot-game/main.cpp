@@ -22,7 +22,7 @@ const char* const usage =
     "with it. --echo prints the server's lines of each hand as they come.\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
-    "R refused, and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
     "games played, frames exchanged, refusals, failures. The games stop at the first\n"
     "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
     "2 for bad options.\n";
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     options.programs = robot_game::programsIn(build);
     options.tableDir = table.empty() ? build + "/table-robots" : table;
 
-    long framesIn = 0, framesOut = 0, refusals = 0;
+    long framesIn = 0, framesOut = 0, refusals = 0, timeouts = 0;
     int played = 0, failures = 0;
     const uint64_t firstSeed = options.seed;
     for (int g = 1; g <= games; ++g) {
@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
         framesIn += o.framesIn;
         framesOut += o.framesOut;
         refusals += static_cast<long>(o.refusals.size());
-        std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %s\n", g,
+        timeouts += o.timeouts;
+        std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %d time-outs, %s\n", g,
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
-                    o.framesOut, o.refusals.size(), o.passed() ? "PASS" : "FAIL");
+                    o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (!o.passed() && !keepGoing) break;
     }
-    std::printf("games played %d, frames exchanged %ld (%ld in, %ld out), refusals %ld, failures %d\n", played,
-                framesIn + framesOut, framesIn, framesOut, refusals, failures);
+    std::printf("games played %d, frames exchanged %ld (%ld in, %ld out), refusals %ld, time-outs %ld, failures %d\n",
+                played, framesIn + framesOut, framesIn, framesOut, refusals, timeouts, failures);
     return failures == 0 ? 0 : 1;
 }

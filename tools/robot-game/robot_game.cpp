@@ -1,6 +1,7 @@
 #include "robot_game.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,6 +109,10 @@ int freeLowPort(int attempt) {
     return 0;
 }
 
+// The server and the halls end when this program does, however it ends; a
+// robot's client then finds its hall gone and ends too.
+void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
 }  // namespace
 
 std::string Outcome::report() const {
@@ -173,6 +178,7 @@ void checkServerLog(const std::string& logFile, Outcome& outcome) {
     std::map<std::string, std::pair<uint8_t, uint8_t>> tokens;  // seat -> token the server gave it
     std::string line;
     while (std::getline(in, line)) {
+        if (line.find(" time-out: ") != std::string::npos) ++outcome.timeouts;
         const auto m = frame.match(QString::fromStdString(line));
         if (!m.hasMatch()) continue;
         const bool incoming = m.captured(1) == QLatin1String("in ");
@@ -266,6 +272,7 @@ Outcome play(const Options& options) {
                          "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
                          QString::number(30.0 / scale)});
     server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.setChildProcessModifier(endWithParent);
     server.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "server.err").string()));
     QString pending;
     QElapsedTimer clock;
@@ -352,6 +359,7 @@ Outcome play(const Options& options) {
         hall->setStandardOutputFile(QString::fromStdString((seat / "hall.out").string()));
         hall->setStandardErrorFile(QString::fromStdString((seat / "hall.err").string()));
         hall->setProgram(QString::fromStdString(options.programs.hall));
+        hall->setChildProcessModifier(endWithParent);
         hall->setArguments({"--title", QString::fromStdString(title), "--",
                             QString::fromStdString((seat / "dorvana").string()), QString::fromStdString(line)});
         QProcess* h = hall.get();

@@ -39,6 +39,7 @@ struct Outcome {
     int handsPlayed = 0;
     int framesIn = 0;          // frames the server received
     int framesOut = 0;         // frames the server sent
+    int timeouts = 0;          // questions the server stopped waiting for (a seat that did not answer)
     std::vector<std::string> handLines;  // the server's lines of each hand
     std::vector<std::string> refusals;   // the server's "refused:" lines
     std::vector<std::string> gridFaults;     // client frames off the 272-byte grid
