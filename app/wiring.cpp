@@ -1,13 +1,53 @@
 #include "app/wiring.h"
 
+#include "model/state.h"
+#include "resources/forms/frm_exit.h"
+#include "resources/forms/frm_other_exit.h"
 #include "resources/forms/main_form.h"
+#include "session/leave_table.h"
+#include "session/scheduler.h"
+#include "session/socket_events.h"
+#include "session/startup.h"
 
 namespace app {
 
-void wireForms() {}
+namespace {
+
+void wireMainForm(forms::MainForm& f) {
+    f.onLoad = session::Form_Load;
+    f.onUnload = session::Form_Unload;
+    f.TimerBong.onTimer = session::TimerBong_Timer;
+    f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
+    f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
+    f.Winsock1.onClose = session::Winsock1_Close;
+}
+
+void wireExitDialogs() {
+    forms::frmExit.wire = [](forms::FrmExit& d) {
+        d.onLoad = session::frmExit_Form_Load;
+        d.pbCloseMe.onClick = session::frmExit_pbCloseMe_Click;
+        d.pbCancel.onClick = session::frmExit_pbCancel_Click;
+    };
+    forms::frmOtherExit.wire = [](forms::FrmOtherExit& d) {
+        d.onLoad = session::frmOtherExit_Form_Load;
+        d.imgOK.onClick = session::frmOtherExit_imgOK_Click;
+        d.imgCancel.onClick = session::frmOtherExit_imgCancel_Click;
+    };
+}
+
+}  // namespace
+
+void wireForms() {
+    forms::mainForm.wire = wireMainForm;
+    wireExitDialogs();
+    // The debug log is named after the main window's caption and shows the own seat.
+    model::state.log.caption = [] { return forms::mainForm.loaded() ? forms::mainForm->caption() : std::string(); };
+    model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
+}
 
 void startClient() {
-    forms::mainForm->show();
+    // The first touch creates the main window; its load handler is the whole start-up.
+    forms::mainForm.get();
 }
 
 }  // namespace app

@@ -24,6 +24,14 @@ struct State {
     // watcher's display redraws a hand: entries 0 to 3 the red-dragon stack,
     // 4 to 7 the wild-tile stack (counted by SeatHand::frontLow and frontHigh).
     platform::Array<platform::Array<int16_t, 0, 7>, 0, 3> meldInd;
+    // The wall pointers: MJPOINT the position of the next tile drawn from
+    // the front, MJFIRST that of the next replacement draw from the back.
+    int16_t MJPOINT = 0;
+    int16_t MJFIRST = 0;
+    // The session token of the last frame received (bytes 260 and 261),
+    // echoed in every frame the client sends; a reconnect result leaves it
+    // as it was. Never cleared.
+    platform::Array<uint8_t, 0, 1> sessionToken;
 
     void reset() { *this = State{}; }
 };

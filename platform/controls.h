@@ -172,6 +172,8 @@ public:
     void loadPicture(const std::string& path);  // a missing or bad file raises a file failure
     void clearPicture();
     bool hasPicture() const;
+    // The picture's bytes as they were set ("" for none), to copy it elsewhere.
+    const Bytes& pictureData() const { return picture_; }
     // The resource id the generator wrote into the picture, "" for none.
     std::string pictureId() const;
     // The picture's size in pixels, and in the container's units.

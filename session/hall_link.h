@@ -3,6 +3,8 @@
 // message is one of these codes with wParam = lParam = 0.
 #include <cstdint>
 
+#include "platform/hall_link.h"
+
 namespace session {
 
 // Game to hall: still connecting. Hall to game: connect (again) now.
@@ -24,5 +26,11 @@ constexpr int32_t HM_RECONNECTING = 0x466;
 // waiting. Nothing happens when the hall window is not there, and a post
 // that fails is ignored.
 void NotifyHall(int32_t code);
+
+// The main window's procedure, put in front of its own at start-up: answers
+// the hall's four requests (status query, leave unless busy, leave now,
+// connect again) and returns 0 for them; every other message goes to the
+// procedure it replaced (session::state.oldWndProc).
+int32_t HallWindowProc(platform::hall::WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam);
 
 }  // namespace session

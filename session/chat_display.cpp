@@ -1,0 +1,105 @@
+#include "session/chat_display.h"
+
+#include "chat/filter_chat.h"
+#include "model/sound.h"
+#include "model/state.h"
+#include "model/waits.h"
+#include "platform/gbk.h"
+#include "resources/forms/main_form.h"
+#include "resources/forms/talk.h"
+#include "session/state.h"
+
+namespace session {
+
+namespace {
+
+constexpr int textFirst = 16;
+constexpr int textLast = 215;
+constexpr int16_t historyColumns = 46;
+constexpr std::size_t lineCharacters = 45;
+
+// The chat text up to its first NUL, as GBK bytes. A double-byte character
+// that starts on the field's last byte takes the byte after it.
+std::string ChatBytes(const platform::Array<uint8_t, 0, 271>& frame) {
+    std::string bytes;
+    for (int i = textFirst; i <= textLast;) {
+        const uint8_t b = frame(i);
+        if (b == 0) break;
+        bytes += static_cast<char>(b);
+        if (b >= 0x80) {
+            bytes += static_cast<char>(frame(i + 1));
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    return bytes;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty()) return text;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+std::string ByteCharacter(int code) {
+    return platform::fromGbk(std::string(1, static_cast<char>(code & 0xFF)));
+}
+
+}  // namespace
+
+void ShowSystemLine(const std::string& text) {
+    auto& sysmsg = forms::mainForm->Sysmsg;
+    if (sysmsg(1).listCount() > 0) {
+        const std::string up = sysmsg(1).list(0);
+        sysmsg(0).clear();
+        sysmsg(0).addItem(up);
+        sysmsg(1).clear();
+        sysmsg(1).addItem(text);
+    } else if (sysmsg(0).listCount() > 0) {
+        sysmsg(1).addItem(text);
+    } else {
+        sysmsg(0).addItem(text);
+    }
+}
+
+void ClearSystemLines() {
+    forms::mainForm->Sysmsg(0).clear();
+    forms::mainForm->Sysmsg(1).clear();
+}
+
+void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& frame) {
+    std::string text = platform::fromGbk(ChatBytes(frame));
+
+    const int own = model::BitToIndex(model::state.table.custom(0).seatMask);
+    const int sender = (own + 4 - model::BitToIndex(rinfo.seat)) % 4;
+    rinfo.seat = static_cast<uint8_t>(sender);
+
+    if (rinfo.value(0) == 1 && sender != 0) {
+        const PlayerInfo& p = state.player(sender);
+        model::StopWave();
+        model::PlayWave(model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
+                            std::to_string(p.voiceDigit) + ByteCharacter(rinfo.value(2)) +
+                            std::to_string(rinfo.value(3)) + ".wav",
+                        0);
+        model::SetWaveVolume(3000);
+    }
+
+    const PlayerInfo& me = state.player(0);
+    text = ReplaceAll(text, "[" + me.tag + "]" + me.nick, "你");
+    if (platform::leftCharacters(text, 4) != "系统提示" && !me.nick.empty()) {
+        const std::size_t at = text.find(me.nick);
+        if (at != std::string::npos) text.replace(at, me.nick.size(), "你");
+    }
+    text = chat::FilterChat(text);
+
+    platform::ListBox& history = forms::talk->Text1;
+    model::AddWrappedLines(history, text, historyColumns);
+    history.setTopIndex(history.listCount() - 1);
+
+    ShowSystemLine(platform::leftCharacters(text, lineCharacters));
+    if (sender != 0) state.chatBlink = 8;
+}
+
+}  // namespace session

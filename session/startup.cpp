@@ -1,0 +1,308 @@
+#include "session/startup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "input/window_frame.h"
+#include "layout/layout.h"
+#include "model/hall_window.h"
+#include "model/image_resource.h"
+#include "model/sound.h"
+#include "model/state.h"
+#include "platform/application.h"
+#include "platform/failure.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/vb_math.h"
+#include "resources/forms/frm_exit.h"
+#include "resources/forms/frm_other_exit.h"
+#include "resources/forms/frm_reconnect.h"
+#include "resources/forms/main_form.h"
+#include "resources/forms/talk.h"
+#include "session/hall_link.h"
+#include "session/proxy.h"
+#include "session/state.h"
+#include "video/relay.h"
+
+namespace session {
+
+namespace {
+
+constexpr const char* defaultHallTitle = "Vantor山庄";
+constexpr int nameFirst = 16;
+constexpr int nameLength = 16;
+constexpr int keyFirst = 32;
+constexpr int keyLength = 260 - keyFirst;  // up to the session token
+constexpr int relayPort = 8888;
+
+std::string Trim(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    const std::size_t b = text.find_last_not_of(' ');
+    return text.substr(a, b - a + 1);
+}
+
+// A numeric field as a 16-bit integer: blanks around a decimal number
+// (sign, fraction and exponent allowed), rounded half to even; anything else
+// is a type mismatch, a number that does not fit an overflow.
+int16_t ToInteger(const std::string& field) {
+    static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
+    if (!std::regex_match(field, number)) platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
+    return platform::cint(std::strtod(field.c_str(), nullptr));
+}
+
+// The number at the start of a text (0 when there is none).
+double LeadingNumber(const std::string& text) {
+    static const std::regex lead(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
+    std::smatch m;
+    if (!std::regex_search(text, m, lead)) return 0;
+    return std::strtod(m.str(0).c_str(), nullptr);
+}
+
+void SetTableTitle(const std::string& title) {
+    platform::Label& location = forms::mainForm->Location;
+    if (model::state.table.scaleX < 1.0f) location.setFontSize(10);
+    if (platform::characterCount(title) > 10) location.setFontSize(location.fontSize() - 2);
+    location.setCaption(title);
+}
+
+void WriteField(FrameBytes& frame, int first, int room, const std::string& text) {
+    const auto characters = platform::utf8Characters(text);
+    if (characters.size() > static_cast<std::size_t>(room))
+        platform::fail(platform::FailureKind::Subscript, "login field longer than " + std::to_string(room));
+    int at = first;
+    for (const std::string& ch : characters) {
+        const std::string code = platform::toGbk(ch);
+        if (code.size() != 1 || (code == "?" && ch != "?"))
+            platform::fail(platform::FailureKind::Overflow, "a login character that takes two bytes");
+        frame[static_cast<std::size_t>(at++)] = static_cast<uint8_t>(code[0]);
+    }
+}
+
+void ClearTasks() {
+    state.sendOn = state.recvOn = state.loginOn = state.blinkOn = false;
+    state.linkWatchOn = state.turnCountOn = state.readyCountOn = false;
+    state.linkWatchTick = 0;
+    state.bubbleOn = 0;
+}
+
+void Connect() {
+    forms::MainForm& f = *forms::mainForm;
+    if (state.proxyType == 0) {
+        f.Winsock1.remoteHost = state.gameServer.host;
+        f.Winsock1.remotePort = state.gameServer.port;
+        f.Winsock1.connect();
+        f.TimerBong.setEnabled(true);
+        state.loginOn = true;
+        state.loginTick = 0;
+    } else if (state.proxyType == 5) {
+        state.loginOn = false;
+        ConnectProxy(f.Winsock1);
+    }
+}
+
+void StartUp() {
+    forms::MainForm& f = *forms::mainForm;
+    if (platform::previousInstanceRunning()) {
+        platform::messageBox("Dorvana麻将游戏已经运行！", "警告", platform::MB_OK);
+        model::RestoreHallWindow();
+        platform::endProgram();
+    }
+    // No hall title is known yet: this restores nothing.
+    model::RestoreHallWindow();
+    state.beforeFirst = -1;
+    state.robotMode = 0;
+    state.turnTime = 8;
+    state.titleButtonsNormal = -1;
+
+    FitToScreen();
+
+    state.webFailed = 0;
+    ClearTasks();
+    state.linkActive = 0;
+
+    state.musicOn = state.effectToggle = -1;
+    model::state.sound.soundOn = -1;
+    model::InitSoundFiles();
+    if (model::state.sound.soundOn == -1) {
+        model::InitSound();
+        model::StopWave();
+        model::PlayWave(model::state.sound.soundFile(1), 1);
+        model::SetWaveVolume(3000);
+    }
+    state.readySent = 0;
+    state.idleRuns = 0;
+    state.chatBlink = 0;
+    state.otherPlayers = 0;
+    state.handStarted = 0;
+
+    model::InitPicIds();
+    layout::LayoutTable();
+
+    state.juNum = 0;
+    state.handOpen = 0;
+    state.lastInd = -1;
+    state.blinkPrev = -1;
+
+    const std::string line = Trim(platform::commandLine());
+    if (line.empty()) {
+        platform::messageBox("本游戏需从游戏大厅中启动！", "警告", platform::MB_OK);
+        platform::endProgram();
+    }
+    ReadCommandLine(line);
+
+    video::RelayLogin(state.gameServer.host, relayPort, 3, model::state.table.custom(0).name);
+
+    f.Sysmsg(0).clear();
+    f.Sysmsg(0).addItem("正在连接服务器...");
+
+    f.TimerBong.setEnabled(false);
+    state.tunnelUp = -1;
+    state.loginFrame = BuildLoginFrame(model::state.table.custom(0).name, state.loginKey);
+
+    Connect();
+    f.show();
+
+    if (state.robotMode != 0) {
+        // ReadCommandLine has switched robot mode on and kept field 12.
+        f.setCaption(state.robotCaption);
+        state.turnTime = 1;
+    } else {
+        model::state.hall.hallTitle = defaultHallTitle;
+    }
+
+    layout::LayoutTablePanels();
+
+    model::state.table.custom(0).seatMask = 0;
+    state.leaveSlow = 0;
+    state.leaveAfter = 0;
+    if (state.watchMode != 0) state.juNum = 0;
+    model::state.log.logBanner = 0;
+
+    state.oldWndProc = f.setWindowProc(HallWindowProc);
+}
+
+}  // namespace
+
+void ReadCommandLine(const std::string& line) {
+    state.watchMode = line.back() != '$' ? -1 : 0;
+    std::string rest = line;
+    for (int field = 1; field <= 13; ++field) {
+        const std::size_t end = rest.find('$');
+        if (end == std::string::npos) break;
+        const std::string value = rest.substr(0, end);
+        rest = rest.substr(end + 1);
+        switch (field) {
+        case 1: model::state.table.custom(0).name = value; break;
+        case 2: state.loginKey = value; break;
+        case 3: state.gameServer.host = value; break;
+        case 4: state.gameServer.port = ToInteger(value); break;
+        case 5:
+            SetTableTitle(value);
+            if (state.watchMode != 0) state.player(0).userId = LeadingNumber(rest);
+            break;
+        case 6: state.proxyType = ToInteger(value); break;
+        case 7: state.proxyServer.host = value; break;
+        case 8: state.proxyServer.port = ToInteger(value); break;
+        case 9:
+            state.proxyUser = value;
+            state.proxyUserLength = platform::narrowByte(static_cast<int64_t>(platform::characterCount(value)));
+            break;
+        case 10:
+            state.proxyPassword = value;
+            state.proxyPasswordLength = platform::narrowByte(static_cast<int64_t>(platform::characterCount(value)));
+            break;
+        case 11:
+            if (LeadingNumber(value) == 1) state.robotMode = -1;
+            break;
+        case 12: model::state.hall.hallTitle = value; break;
+        case 13: state.robotCaption = value; break;
+        }
+    }
+}
+
+FrameBytes BuildLoginFrame(const std::string& name, const std::string& key) {
+    FrameBytes frame{};
+    frame[2] = 0;
+    frame[3] = static_cast<uint8_t>(MSG_LOGIN);
+    WriteField(frame, nameFirst, nameLength, name);
+    WriteField(frame, keyFirst, keyLength, key);
+    return frame;
+}
+
+void FitToScreen() {
+    forms::MainForm& f = *forms::mainForm;
+    const platform::ScreenSize screen = platform::screenSize();
+    const float screenWidth = static_cast<float>(screen.width * platform::twipsPerPixel);
+    const float screenHeight = static_cast<float>(screen.height * platform::twipsPerPixel);
+
+    if (screen.height > 768) {
+        f.setHeight(11940);
+        f.setTop(0);
+        input::DrawWindowFrame();
+        f.Pic1.setHeight(f.height() - 420);
+        f.Pic1.setTop(300);
+    } else {
+        f.setHeight(screenHeight);
+        f.setTop(0);
+        f.Pic1.setHeight(f.height());
+        f.Pic1.setTop(0);
+    }
+    if (screen.width > 1024) {
+        f.setWidth(15600);
+        f.setLeft(0);
+        input::DrawWindowFrame();
+        f.Pic1.setWidth(f.width() - 240);
+        f.Pic1.setLeft(120);
+    } else {
+        f.setWidth(screenWidth);
+        f.setLeft(0);
+        f.Pic1.setWidth(f.width());
+        f.Pic1.setLeft(0);
+    }
+
+    model::Table& table = model::state.table;
+    if (screen.height >= 768 && screen.width >= 1024) {
+        table.scaleX = table.scaleY = 1.0f;
+    } else {
+        table.scaleY = 600.0f / 768.0f;
+        table.scaleX = 800.0f / 1024.0f;
+        f.Pic1.clearPicture();
+        if (f.Pic2.hasPicture()) f.Pic1.setPicture(f.Pic2.pictureData());
+        f.Pic1.zOrder(1);
+        f.Host.move(6, 192);
+        f.Zhuang.move(45, 192);
+        f.Sysmsg(0).setFontSize(8);
+        f.Sysmsg(1).setFontSize(8);
+    }
+}
+
+void Form_Load() {
+    try {
+        StartUp();
+    } catch (const std::exception&) {
+        model::RestoreHallWindow();
+        platform::endProgram();
+    }
+}
+
+void Form_Unload(int& /*cancel*/) {
+    forms::MainForm& f = *forms::mainForm;
+    f.setWindowProc(state.oldWndProc);
+    if (state.musicOn != 0) platform::skipFailure([] { model::StopMusic(); });
+    if (model::state.sound.soundOn != 0) platform::skipFailure([] { model::StopWave(); });
+    video::RelayLogout();
+    if (video::state.cameraOn == -1) {
+        f.vcap1.stopCapture();
+        f.vcap1.close();
+    }
+    if (forms::frmExit.loaded()) forms::frmExit.unload();
+    if (forms::frmOtherExit.loaded()) forms::frmOtherExit.unload();
+    if (forms::frmReconnect.loaded()) forms::frmReconnect.unload();
+    if (forms::talk.loaded()) forms::talk.unload();
+    platform::endProgram();
+}
+
+}  // namespace session

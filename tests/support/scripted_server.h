@@ -1,0 +1,63 @@
+#pragma once
+// A scripted game server on 127.0.0.1 for session and dispatcher tests: it
+// accepts one client at a time, records every byte and every whole frame the
+// client sends, and sends what the test gives it, whole or in chunks of any
+// size. Waiting is by event (the Qt event loop runs until the condition
+// holds), with a generous limit that only a failing test reaches.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tests/support/frame_builder.h"
+
+namespace testsupport {
+
+class ScriptedServer {
+public:
+    ScriptedServer();  // listens on a free port of 127.0.0.1 below 32768
+    ~ScriptedServer();
+
+    uint16_t port() const;
+
+    // True once a client is connected (waits for it).
+    bool waitForClient(int timeoutMs = 5000);
+    bool connected() const;
+
+    // Every byte received from the current and earlier clients, and the
+    // whole frames among them, in order.
+    const Bytes& received() const { return received_; }
+    std::vector<Bytes> frames() const;
+    // Waits until at least n whole frames have come in.
+    bool waitForFrames(std::size_t n, int timeoutMs = 5000);
+    // Forgets what was received so far.
+    void clearReceived() { received_.clear(); }
+
+    // Sends the bytes to the client, whole or in pieces of chunkSize bytes,
+    // each written and flushed on its own.
+    void send(const Bytes& bytes);
+    void sendInChunks(const Bytes& bytes, std::size_t chunkSize);
+
+    // Closes the client's connection (the client sees the peer close).
+    void closeClient();
+    // Waits until the client has closed its side.
+    bool waitForClientGone(int timeoutMs = 5000);
+    // Stops accepting; a client that connects now is refused.
+    void stopListening();
+
+    // Called with each chunk as it arrives.
+    std::function<void(const Bytes&)> onReceived;
+
+private:
+    QTcpServer server_;
+    QPointer<QTcpSocket> client_;
+    Bytes received_;
+    bool clientGone_ = false;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+}  // namespace testsupport

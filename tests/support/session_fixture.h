@@ -1,0 +1,100 @@
+#pragma once
+// A fresh client for session and dispatcher tests: every folder's state
+// reset, the main window created anew (not wired: no start-up runs), the
+// picture tables filled, the program folder moved to a scratch folder of the
+// test's own, message boxes recorded instead of shown, and the debug log
+// named "korvet" like the main window.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dispatch/state.h"
+#include "display/state.h"
+#include "input/state.h"
+#include "model/image_resource.h"
+#include "model/state.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/message_box.h"
+#include "resources/forms/frm_exit.h"
+#include "resources/forms/frm_other_exit.h"
+#include "resources/forms/frm_reconnect.h"
+#include "resources/forms/main_form.h"
+#include "resources/forms/talk.h"
+#include "session/state.h"
+#include "video/relay.h"
+
+namespace testsupport {
+
+class SessionFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        platform::setAppPath(dir.path().toStdString());
+        model::state.reset();
+        session::state.reset();
+        display::state.reset();
+        dispatch::state.reset();
+        input::state.reset();
+        video::state.reset();
+        ResetWindows();
+        model::InitPicIds();
+        model::state.log.caption = [] { return std::string("korvet"); };
+        model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
+        platform::setMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
+            boxes.push_back(title + ": " + text);
+            return platform::ID_OK;
+        });
+    }
+    void TearDown() override {
+        ResetWindows();
+        platform::setMessageBoxHandler(nullptr);
+        platform::setTimeScale(1);
+    }
+
+    static void ResetWindows() {
+        forms::mainForm.wire = nullptr;
+        forms::frmExit.wire = nullptr;
+        forms::frmOtherExit.wire = nullptr;
+        forms::frmReconnect.wire = nullptr;
+        forms::talk.wire = nullptr;
+        forms::mainForm.reset();
+        forms::frmExit.reset();
+        forms::frmOtherExit.reset();
+        forms::frmReconnect.reset();
+        forms::talk.reset();
+    }
+
+    // The text of a system message line ("" when it is empty).
+    static std::string SysLine(int line) {
+        auto& list = forms::mainForm->Sysmsg(line);
+        return list.listCount() > 0 ? list.list(0) : "";
+    }
+
+    // A file beside the program, whole ("" when it is missing).
+    std::string FileText(const std::string& name) const {
+        std::ifstream in(dir.path().toStdString() + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Runs f and tells whether it ended the program.
+    template <class F>
+    static bool EndsProgram(F&& f) {
+        try {
+            f();
+        } catch (const platform::ProgramEnd&) {
+            return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::string> boxes;
+};
+
+}  // namespace testsupport
