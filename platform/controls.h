@@ -91,6 +91,7 @@ public:
     int mousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);
     void setMouseIcon(const Bytes& pictureData);
+    const Bytes& mouseIcon() const { return mouseIcon_; }
 
     const std::string& fontName() const { return fontName_; }
     float fontSize() const { return fontSize_; }
@@ -174,6 +175,8 @@ public:
     bool hasPicture() const;
     // The picture's bytes as they were set ("" for none), to copy it elsewhere.
     const Bytes& pictureData() const { return picture_; }
+    // The picture's data as it was given (empty for none).
+    const Bytes& picture() const { return picture_; }
     // The resource id the generator wrote into the picture, "" for none.
     std::string pictureId() const;
     // The picture's size in pixels, and in the container's units.

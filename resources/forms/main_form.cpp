@@ -1,10 +1,26 @@
 #include "resources/forms/main_form.h"
 
+#include "resources/design_pictures.h"
+#include "resources/pictures.h"
+
 namespace forms {
 
 namespace {
 constexpr uint32_t kTableGreen = 0x2E6B1F;  // BGR: a deep baize green
 constexpr uint32_t kGold = 0x00D7FF;
+
+// The bytes of one of the program's pictures; none when it has no such id.
+platform::Bytes pictureData(int id) {
+    const resources::PictureResource* picture = resources::findPicture(id);
+    if (!picture) return {};
+    return platform::Bytes(picture->data, picture->data + picture->size);
+}
+
+// Gives the control the picture its definition names.
+void definitionPicture(platform::Image& control, int id) {
+    platform::Bytes data = pictureData(id);
+    if (!data.empty()) control.setPicture(data);
+}
 }  // namespace
 
 MainForm::MainForm()
@@ -192,6 +208,7 @@ MainForm::MainForm()
     Location.setFontBold(true);
     imgLocation.setStretch(true);
     imgLocation.move(632, 654, 394, 39);
+    imgLocation.zOrder(1);  // the plate lies behind the table title
     imgword1.move(640, 659, 57, 13);
     imgword2.move(640, 675, 57, 13);
     imgKoupai(0).setVisible(false);
@@ -250,6 +267,52 @@ MainForm::MainForm()
         if (strip > 0) icon.setToolTipText(tips[i % 4]);
         icon.setVisible(true);
     }
+    // The pictures the definition carries. Pic1 has the full table
+    // background; the small layout paints Pic2's into it at start-up.
+    definitionPicture(Pic1, resources::kDesignTableBackground);
+    definitionPicture(Pic2, resources::kDesignSmallTableBackground);
+    definitionPicture(Skin, resources::kDesignSkin);
+    definitionPicture(ImgIcon, resources::kDesignWindowIcon);
+    definitionPicture(ImgClose(1), resources::kDesignCloseNormal);
+    definitionPicture(ImgClose(2), resources::kDesignCloseHover);
+    definitionPicture(ImgClose(3), resources::kDesignClosePressed);
+    definitionPicture(ImgClose(0), resources::kDesignCloseNormal);
+    definitionPicture(ImgMin(1), resources::kDesignMinNormal);
+    definitionPicture(ImgMin(2), resources::kDesignMinHover);
+    definitionPicture(ImgMin(3), resources::kDesignMinPressed);
+    definitionPicture(ImgMin(0), resources::kDesignMinNormal);
+    definitionPicture(Vantor, resources::kDesignVantor);
+    definitionPicture(imgCircle, resources::kDesignCircle);
+    definitionPicture(ZhiNan, resources::kDesignCompass);
+    definitionPicture(Time_Img, resources::kDesignCountdown);
+    definitionPicture(Host, resources::kDesignDealerMark);
+    definitionPicture(OK(0), resources::kDesignReadyMark);
+    definitionPicture(imgLocation, resources::kDesignLocation);
+    definitionPicture(imgword1, resources::kDesignPhrases1);
+    definitionPicture(imgword2, resources::kDesignPhrases2);
+    definitionPicture(Bird, resources::kDesignWebPlaceholder);
+    definitionPicture(ImgKuang(1), resources::kDesignPaneFrame);
+    definitionPicture(ImgKuang(2), resources::kDesignPaneFrame);
+    definitionPicture(ImgKuang(3), resources::kDesignPaneFrame);
+    definitionPicture(PicLocal(0), resources::kDesignOwnStrip);
+    for (int i = 1; i <= 3; ++i) {
+        definitionPicture(PicLocal(i), resources::kDesignPaneStrip);
+        definitionPicture(ImgShow(i), resources::kDesignReopenVideo);
+    }
+    // The strips' icons: the own strip album, zoom, snapshot, music plug-in;
+    // each remote strip block, zoom, snapshot, add friend.
+    const int ownIcons[] = {863, 851, 852, 853};
+    const int paneIcons[] = {850, 851, 852, 858};
+    for (int i = 0; i <= 15; ++i) definitionPicture(ImCmd(i), i < 4 ? ownIcons[i] : paneIcons[i % 4]);
+    // The hand pointer of the toolbar, the claim buttons and the pane icons;
+    // the layout gives the other pane icons the pointer of ImCmd(0).
+    const platform::Bytes hand = pictureData(resources::kDesignHandCursor);
+    for (platform::Control* c : {static_cast<platform::Control*>(&AnNiu(0)), static_cast<platform::Control*>(&Operation(0)),
+                                 static_cast<platform::Control*>(&ImCmd(0))}) {
+        if (!hand.empty()) c->setMouseIcon(hand);
+        c->setMousePointer(platform::vbCustom);
+    }
+
     Tiplbl.move(100, 752, 28, 16);
     Tiplbl.setLocked(true);
     Tiplbl.setVisible(false);

@@ -98,6 +98,9 @@ public:
     Timer Timer_Vshow1;
     Timer Timer_Vshow2;
     Timer Timer_Vshow3;
+
+    // The window's own font size (points): the font its later text takes.
+    float FontSize = 9;
 };
 
 // The main window's slot: the first use creates it and runs its load handler.

@@ -1,0 +1,7 @@
+#include "layout/state.h"
+
+namespace layout {
+
+State state;
+
+}  // namespace layout
