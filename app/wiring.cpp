@@ -40,9 +40,6 @@ void wireExitDialogs() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
-    // The debug log is named after the main window's caption and shows the own seat.
-    model::state.log.caption = [] { return forms::mainForm.loaded() ? forms::mainForm->caption() : std::string(); };
-    model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
 }
 
 void startClient() {

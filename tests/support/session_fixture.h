@@ -44,8 +44,6 @@ protected:
         video::state.reset();
         ResetWindows();
         model::InitPicIds();
-        model::state.log.caption = [] { return std::string("korvet"); };
-        model::state.log.ownSeatMask = [] { return static_cast<int>(model::state.table.custom(0).seatMask); };
         platform::setMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
             boxes.push_back(title + ": " + text);
             return platform::ID_OK;
