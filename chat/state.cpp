@@ -1,0 +1,7 @@
+#include "chat/state.h"
+
+namespace chat {
+
+State state;
+
+}  // namespace chat
