@@ -1,9 +1,11 @@
 #include "app/wiring.h"
 
-#include "model/state.h"
+#include "display/score.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/leave_table.h"
 #include "session/scheduler.h"
 #include "session/socket_events.h"
@@ -12,6 +14,26 @@
 namespace app {
 
 namespace {
+
+void wireScoreBoard(forms::ScoreForm& f) {
+    f.onLoad = [&f] { display::ScoreFormLoad(f); };
+    f.onMouseDown = [&f](int, int, float, float) { f.startDrag(); };
+    f.Image1.onClick = [](int) { display::ScoreCloseClick(); };
+}
+
+void wireHistoryBoard(forms::HeroForm& f) {
+    f.onLoad = [&f] { display::HeroFormLoad(f); };
+    auto drag = [&f](int, int, float, float) { f.startDrag(); };
+    f.onMouseDown = drag;
+    f.Label1.onMouseDown = drag;
+    f.ID.onMouseDown = [&f](int, int, int, float, float) { f.startDrag(); };
+    f.Tou.onMouseDown = [&f](int, int, int, float, float) { f.startDrag(); };
+    f.Image1.onClick = [](int) { display::HeroCloseClick(); };
+    f.Grade.onMouseDown = [](int seat, int, int, float, float) { display::HeroGradeMouseDown(seat); };
+    f.Num.onMouseDown = [](int, int, float, float) { display::HeroNumMouseDown(); };
+    f.Grade.onDblClick = [](int seat) { display::HeroGradeDblClick(seat); };
+    f.Num.onDblClick = [] { display::HeroNumDblClick(); };
+}
 
 void wireMainForm(forms::MainForm& f) {
     f.onLoad = session::Form_Load;
@@ -37,9 +59,15 @@ void wireExitDialogs() {
 
 }  // namespace
 
+void wireBoards() {
+    forms::scoreForm.wire = wireScoreBoard;
+    forms::heroForm.wire = wireHistoryBoard;
+}
+
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
+    wireBoards();
 }
 
 void startClient() {

@@ -32,6 +32,10 @@ struct State {
     // echoed in every frame the client sends; a reconnect result leaves it
     // as it was. Never cleared.
     platform::Array<uint8_t, 0, 1> sessionToken;
+    // Own flower replacements still due, and the same per other relative
+    // seat (entry 0 unused).
+    int16_t flowerPending = 0;
+    platform::Array<int16_t, 0, 3> flowerCount;
 
     void reset() { *this = State{}; }
 };

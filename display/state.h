@@ -24,7 +24,27 @@ struct State {
     // score-items frame per seat.
     platform::Array<platform::Array<int16_t, 0, 50>, 0, 3> roundItems;
     // Money result of the current hand per relative seat (negative = lost).
-    platform::Array<double, 0, 3> roundValue;
+    // Whole amounts, kept in 64 bits so no coin of a large result is lost.
+    platform::Array<int64_t, 0, 3> roundValue;
+    // Running money total of the game per relative seat; the game start sets
+    // it back to 0.
+    platform::Array<int64_t, 0, 3> totalValue;
+
+    // The discard that waits at the table centre until it is claimed or the
+    // next tile is received: its tile code (0 none), its tile image (-1 none)
+    // and its discarder's relative seat. lastTaken is -1 after a kong so the
+    // replacement draw does not move the discard again.
+    int16_t lastTile = 0;
+    int16_t lastInd = -1;
+    uint8_t lastSeat = 0;
+    int16_t lastTaken = 0;
+
+    // Other seats' concealed kongs: the image shown face up on top, its tile
+    // code and side; opCount entries used.
+    platform::Array<int16_t, 0, 15> opInd;
+    platform::Array<int16_t, 0, 15> opTile;
+    platform::Array<uint8_t, 0, 15> opSeat;
+    uint8_t opCount = 0;
 
     void reset() { *this = State{}; }
 };

@@ -1,0 +1,948 @@
+// The player path of the table display: discards, dealt and drawn tiles,
+// the own melds, announced operations with the other seats' melds, and the
+// revealed hands.
+#include "display/operate.h"
+
+#include <exception>
+#include <string>
+
+#include "dispatch/state.h"
+#include "display/state.h"
+#include "input/state.h"
+#include "layout/state.h"
+#include "model/image_resource.h"
+#include "model/sound.h"
+#include "model/state.h"
+#include "model/table.h"
+#include "model/waits.h"
+#include "platform/failure.h"
+#include "platform/message_box.h"
+#include "platform/vb_math.h"
+#include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
+#include "session/state.h"
+
+namespace display {
+
+namespace {
+
+model::Table& table() { return model::state.table; }
+model::SeatHand& hand(int seat) { return table().custom(seat); }
+forms::MainForm& mainForm() { return *forms::mainForm; }
+float sx() { return table().scaleX; }
+float sy() { return table().scaleY; }
+
+// A tile image by an index that came from the hand records or the wall
+// pointers: anything outside the 144 wall images is a subscript failure.
+platform::Image& tileImage(long ind) {
+    if (ind < 0 || ind > 143) platform::fail(platform::FailureKind::Subscript, "tile image " + std::to_string(ind));
+    return mainForm().MJ_Image(static_cast<int>(ind));
+}
+
+// A slot number worked out from the hand records: outside the 21 slots it is
+// a subscript failure before anything is read or written.
+int16_t checkedSlot(long slot) {
+    if (slot < 0 || slot > 20) platform::fail(platform::FailureKind::Subscript, "hand slot " + std::to_string(slot));
+    return static_cast<int16_t>(slot);
+}
+
+// Sets a side's tile size from its constants at the layout scale.
+void setTileSize(int side, double width, double height) {
+    layout::state.tileW(side) = platform::cint(width * sx());
+    layout::state.tileH(side) = platform::cint(height * sy());
+}
+
+uint8_t relativeSeat(uint8_t seatMask) {
+    return static_cast<uint8_t>((model::BitToIndex(hand(0).seatMask) + 4 - model::BitToIndex(seatMask)) % 4);
+}
+
+int suitIndex(int16_t tile) { return model::BitToIndex(static_cast<uint8_t>((tile / 16) % 16)); }
+
+// The face of a tile in a bank: 36 x bank + 9 x suit index + rank - 1.
+int16_t facePicture(int bank, int16_t tile) {
+    return static_cast<int16_t>(36 * bank + 9 * suitIndex(tile) + tile % 16 - 1);
+}
+
+// The own hand's large picture of a value: a flower 215 + n, a tile its face in bank 4.
+int16_t largePicture(int16_t value) {
+    if (value < 10) return static_cast<int16_t>(215 + value);
+    return static_cast<int16_t>(144 + 9 * suitIndex(value) + value % 16 - 1);
+}
+
+void advanceFront() { dispatch::state.MJPOINT = static_cast<int16_t>((dispatch::state.MJPOINT + 1) % 144); }
+// The back of the wall is used column by column, each column from its first
+// to its last position, the columns going backwards.
+void advanceBack() {
+    int16_t& p = dispatch::state.MJFIRST;
+    p = static_cast<int16_t>(p % 3 == 2 ? (p + 139) % 144 : (p + 1) % 144);
+}
+
+// ---- discard rows ---------------------------------------------------------
+
+void moveDiscardToRows(int d) {
+    State& st = state;
+    model::SeatHand& h = hand(d);
+    static const double discardSize[4][2] = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
+    setTileSize(d, discardSize[d][0], discardSize[d][1]);
+    const int w = layout::state.tileW(d), ht = layout::state.tileH(d);
+    platform::Image& image = tileImage(st.lastInd);
+    image.move(h.riverX, h.riverY, static_cast<float>(w), static_cast<float>(ht));
+    if (d == 0) {
+        image.zOrder(1);
+    } else if (d == 1 || d == 2) {
+        image.zOrder(0);
+    } else {
+        image.zOrder(1);
+        // The right seat's rows lie one over the other in discard order, and
+        // within a row each tile over the one discarded after it. The list
+        // holds 24 images; later discards still go to the rows but are not
+        // layered.
+        if (st.riverCount < static_cast<int16_t>(st.riverInd.count)) {
+            st.riverInd(st.riverCount) = st.lastInd;
+            st.riverCount = static_cast<int16_t>(st.riverCount + 1);
+        }
+        const int n = st.riverCount;
+        if (n <= 8) {
+            for (int i = n - 1; i >= 0; --i) tileImage(st.riverInd(i)).zOrder(0);
+        } else if (n <= 16) {
+            for (int i = n - 1; i >= 8; --i) tileImage(st.riverInd(i)).zOrder(0);
+        } else {
+            for (int i = 15; i >= 8; --i) tileImage(st.riverInd(i)).zOrder(0);
+            for (int i = n - 1; i >= 16; --i) tileImage(st.riverInd(i)).zOrder(0);
+        }
+    }
+    // Rows of eight; the side seats shift 5 pixels left per tile (unscaled).
+    switch (d) {
+    case 0:
+        h.riverX = platform::narrow16(h.riverX + w);
+        if ((h.riverX - h.riverX0) / w == 8) {
+            h.riverX = h.riverX0;
+            h.riverY = platform::cint(h.riverY - ht + 18.0 * sy());
+        }
+        break;
+    case 1: {
+        h.riverY = platform::cint(h.riverY + ht - 17.0 * sy());
+        h.riverX = platform::narrow16(h.riverX - 5);
+        const int step = platform::cint(ht - 17.0 * sy());
+        if (step != 0 && (h.riverY - h.riverY0) / step == 8) {
+            h.riverY = h.riverY0;
+            h.riverX = platform::cint(h.riverX + 40 + w - 5.0 * sx());
+        }
+        break;
+    }
+    case 2:
+        h.riverX = platform::narrow16(h.riverX - w);
+        if ((h.riverX0 - h.riverX) / w == 8) {
+            h.riverX = h.riverX0;
+            h.riverY = platform::cint(h.riverY + ht - 14.0 * sy());
+        }
+        break;
+    default: {
+        h.riverY = platform::cint(h.riverY - ht + 17.0 * sy());
+        h.riverX = platform::narrow16(h.riverX - 5);
+        const int step = platform::cint(ht - 17.0 * sy());
+        if (step != 0 && (h.riverY0 - h.riverY) / step == 8) {
+            h.riverY = h.riverY0;
+            h.riverX = platform::cint(h.riverX + 40 - w + 5.0 * sx());
+        }
+        break;
+    }
+    }
+}
+
+// ---- the other seats' hand rows -------------------------------------------
+
+// Where slot n of another seat's concealed row stands.
+void placeOtherHandTile(int s, platform::Image& image, int n, bool gap) {
+    const model::SeatHand& h = hand(s);
+    const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
+    float left = 0, top = 0;
+    int16_t back = 0;
+    switch (s) {
+    case 1:
+        left = h.handX - 5 * sx() * n;
+        top = h.handY + 0.5f * w * n + (gap ? 10 * sy() : 0);
+        back = 43;
+        break;
+    case 2:
+        left = h.handX - n * w - (gap ? 10 * sx() : 0);
+        top = h.handY;
+        back = 79;
+        break;
+    default:
+        left = h.handX - 5 * sx() * (n + 1);
+        top = h.handY - 0.5f * w * (n + 1) - (gap ? 10 * sy() : 0);
+        back = 115;
+        break;
+    }
+    image.move(left, top, w, ht);
+    model::ShowTilePicture(static_cast<int16_t>(image.index()), back);
+    if (s == 1) image.zOrder(0);
+    if (s == 3) image.zOrder(1);
+}
+
+void receiveForOtherSeat(int s, uint8_t count) {
+    model::SeatHand& h = hand(s);
+    auto& flowerCount = dispatch::state.flowerCount;
+    if (flowerCount(s) > 0) {
+        // A flower's replacement: the tile leaves the back of the wall, the
+        // seat's row keeps its count.
+        tileImage(dispatch::state.MJFIRST).setVisible(false);
+        advanceBack();
+        flowerCount(s) = static_cast<int16_t>(flowerCount(s) - 1);
+        return;
+    }
+    int n = h.firstConcealed + h.concealedCount;
+    checkedSlot(n + count - 1);
+    h.concealedCount = platform::narrow16(h.concealedCount + count);
+    if (count == 1 && state.frontDraw == 0) {
+        platform::Image& image = tileImage(dispatch::state.MJFIRST);
+        placeOtherHandTile(s, image, n, true);
+        h.mj(n).typ = model::SLOT_CONCEALED;
+        h.mj(n).ind = dispatch::state.MJFIRST;
+        advanceBack();
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        platform::Image& image = tileImage(dispatch::state.MJPOINT);
+        const bool gap = count == 1 && (dispatch::state.wildTile > 0 || h.concealedCount == 14);
+        placeOtherHandTile(s, image, n, gap);
+        h.mj(n).typ = model::SLOT_CONCEALED;
+        h.mj(n).ind = dispatch::state.MJPOINT;
+        advanceFront();
+        ++n;
+    }
+}
+
+void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
+    model::SeatHand& h = hand(0);
+    const int16_t w = layout::state.tileW(0), ht = layout::state.tileH(0);
+    const int f = h.firstConcealed, c = h.concealedCount;
+    if (count != 1) {
+        // A deal block of six: faces up, unsorted until the hand is complete.
+        int n = f + c;
+        checkedSlot(n + 5);
+        h.concealedCount = platform::narrow16(h.concealedCount + count);
+        for (int i = 0; i <= 5; ++i) {
+            const int16_t v = static_cast<int16_t>(tiles(i) & 0xFF);
+            model::TileSlot& slot = h.mj(n);
+            slot.value = v;
+            slot.typ = model::SLOT_CONCEALED;
+            slot.ind = dispatch::state.MJPOINT;
+            const bool flower = (v / 16) % 16 == 0 && v >= 1 && v <= 9;
+            model::ShowTilePicture(dispatch::state.MJPOINT, flower ? static_cast<int16_t>(215 + v) : largePicture(v));
+            platform::Image& image = tileImage(dispatch::state.MJPOINT);
+            image.zOrder(0);
+            image.move(static_cast<float>(h.handX + n * w), h.handY, w, ht);
+            image.zOrder(0);
+            advanceFront();
+            ++n;
+        }
+        return;
+    }
+    auto& dispatchState = dispatch::state;
+    if (dispatchState.flowerPending != 0) {
+        // The replacement of a flower goes where the flower stood.
+        int found = -1;
+        for (int j = f; j <= f + c - 1; ++j) {
+            if (h.mj(j).value < 10) {
+                found = j;
+                break;
+            }
+        }
+        if (found < 0) platform::fail(platform::FailureKind::InvalidCall, "no flower in the hand to replace");
+        const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
+        platform::Image& wallTile = tileImage(dispatch::state.MJFIRST);
+        model::TileSlot& slot = h.mj(found);
+        slot.value = v;
+        slot.typ = model::SLOT_CONCEALED;
+        model::ShowTilePicture(slot.ind, largePicture(v));
+        wallTile.setVisible(false);
+        advanceBack();
+        dispatchState.flowerPending = static_cast<int16_t>(dispatchState.flowerPending - 1);
+        if (input::state.autoFollow == 0) model::SortHand(0, h.concealedCount);
+    } else {
+        const int n = checkedSlot(f + c);
+        h.concealedCount = platform::narrow16(h.concealedCount + 1);
+        if (dispatchState.wildTile > 0) {
+            for (int slot = f; slot <= n - 1; ++slot) {
+                platform::Image& image = tileImage(h.mj(slot).ind);
+                image.move(static_cast<float>(h.handX + slot * w), h.handY);
+                image.zOrder(0);
+            }
+            if (state.frontDraw == 0) model::SortHand(0, static_cast<int16_t>(h.concealedCount - 1));
+        }
+        const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
+        model::TileSlot& slot = h.mj(n);
+        slot.value = v;
+        slot.typ = model::SLOT_CONCEALED;
+        if (state.frontDraw != 0) {
+            slot.ind = dispatch::state.MJPOINT;
+            platform::Image& image = tileImage(slot.ind);
+            model::ShowTilePicture(slot.ind, largePicture(v));
+            image.move(static_cast<float>(h.handX + n * w), h.handY, w, ht);
+            // Once the wild tile is known the drawn tile stands half a tile apart.
+            if (dispatchState.wildTile > 0) image.setLeft(image.left() + w / 2.0f);
+            advanceFront();
+        } else {
+            slot.ind = dispatch::state.MJFIRST;
+            platform::Image& image = tileImage(slot.ind);
+            model::ShowTilePicture(slot.ind, largePicture(v));
+            image.move(h.handX + n * w + w / 2.0f, h.handY, w, ht);
+            image.zOrder(0);
+            advanceBack();
+        }
+    }
+    // The hand is complete before the wild tile is known: backs for a moment,
+    // then the faces in sorted order.
+    const int cc = h.concealedCount;
+    if (((cc == 13 && h.dealer == 0) || cc == 14) && dispatchState.wildTile < 0) {
+        for (int j = f; j <= f + cc - 1; ++j) model::ShowTilePicture(h.mj(j).ind, 7);
+        model::SleepSeconds(1.0f);
+        model::SortHand(0, h.concealedCount);
+    }
+}
+
+// ---- meld geometry --------------------------------------------------------
+
+// Left of own meld slot m while tileW(0) holds the meld width.
+float ownMeldLeft(int m) { return hand(0).handX + (m + 1) * (layout::state.tileW(0) - 2 * sx()); }
+
+// Left and top of another seat's meld slot n.
+float otherMeldLeft(int side, int n) {
+    const model::SeatHand& h = hand(side);
+    if (side == 1) return h.handX - 5 * sx() * n;
+    if (side == 2) return static_cast<float>(h.handX - n * layout::state.tileW(2));
+    return h.handX - 5 * sx() * n - 10 * sx();
+}
+float otherMeldTop(int side, int n) {
+    const model::SeatHand& h = hand(side);
+    if (side == 1) return h.handY + n * (layout::state.tileH(1) - 17 * sy());
+    if (side == 2) return h.handY;
+    return h.handY - n * (layout::state.tileH(3) - 17 * sy());
+}
+
+// Copies slot records from high to low so nothing is overwritten before it
+// was copied; each copied image moves right by shift tile widths.
+void shiftSlotsUp(int from, int downTo, int by, int shift) {
+    model::SeatHand& h = hand(0);
+    for (int i = from; i >= downTo; --i) {
+        h.mj(checkedSlot(i)) = h.mj(checkedSlot(i - by));
+        platform::Image& image = tileImage(h.mj(i).ind);
+        image.setLeft(image.left() + shift * layout::state.tileW(0));
+    }
+}
+
+// The meld's three tiles of the own seat, small and face up, each in front.
+void drawOwnMeldFaces(const platform::Array<int16_t, 0, 2>& tiles) {
+    model::SeatHand& h = hand(0);
+    const int k = h.meldEnd;
+    for (int i = 2; i >= 0; --i) {
+        const int16_t ind = h.mj(checkedSlot(k - i)).ind;
+        platform::Image& image = tileImage(ind);
+        image.move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+        model::ShowTilePicture(ind, facePicture(0, tiles(2 - i)));
+        image.zOrder(0);
+    }
+}
+
+// The one-tile kong's tile over the pung it joins, for every side.
+void placeSingleKongTile(int side, const platform::Array<int16_t, 0, 2>& tiles) {
+    model::SeatHand& h = hand(side);
+    const int k = h.meldEnd;
+    const int16_t ind = h.mj(checkedSlot(k - 2)).ind;
+    const int first = side == 0 ? 1 : 2;
+    for (int i = first; i <= k - 5; i += 3) {
+        if (h.mj(i).typ != model::SLOT_PUNG || h.mj(i).value != tiles(2)) continue;
+        platform::Image& image = tileImage(ind);
+        float left = 0, top = 0;
+        switch (side) {
+        case 0:
+            left = tileImage(h.mj(i + 1).ind).left();
+            top = h.handY - 18 * sy();
+            break;
+        case 1:
+            left = h.handX - 5 * sx() * (i + 1);
+            top = h.handY + (i + 1) * (layout::state.tileH(1) - 17 * sy()) - 17 * sy();
+            break;
+        case 2:
+            left = static_cast<float>(h.handX - (i + 1) * layout::state.tileW(2));
+            top = h.handY - 18 * sy();
+            break;
+        default:
+            left = tileImage(h.mj(i + 1).ind).left();
+            top = h.handY - (i + 1) * (layout::state.tileH(3) - 17 * sy()) - 17 * sy();
+            break;
+        }
+        image.move(left, top);
+        model::ShowTilePicture(ind, facePicture(side, tiles(2)));
+        break;
+    }
+    if (side != 0) tileImage(ind).setVisible(true);
+}
+
+// ---- announcement ---------------------------------------------------------
+
+void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tiles) {
+    forms::MainForm& form = mainForm();
+    platform::Image& bubble = form.Speak(side - 1);
+    if (kind > 1) {
+        float top = 0, left = 0;
+        if (side == 1) {
+            top = 280 * sy();
+            left = 8 * sx();
+        } else if (side == 2) {
+            platform::Image& avatar = form.Tou(2);
+            top = avatar.top() + avatar.height() + 35 * sy();
+            left = avatar.left() + 0.8f * avatar.width();
+        } else {
+            top = 280 * sy();
+            left = 866 * sx();
+        }
+        bubble.move(left, top);
+        form.Words.move(bubble.left() + 0.17f * bubble.width(), bubble.top() + 0.24f * bubble.height());
+        bubble.setVisible(true);
+        bubble.zOrder(0);
+        form.Words.zOrder(0);
+    }
+    model::SoundState& sound = model::state.sound;
+    if (sound.soundOn == -1) model::PlayWave(sound.soundFile(2), 0);
+
+    long picture = 0;
+    std::string suffix;
+    switch (kind) {
+    case OP_CHOW: picture = 428 + side; suffix = "01.wav"; break;
+    case OP_PUNG: picture = 440 + side; suffix = "02.wav"; break;
+    case OP_EXPOSED_KONG:
+    case OP_CONCEALED_KONG: picture = 434 + side; suffix = "03.wav"; break;
+    case OP_SINGLE_KONG: {
+        // The lone Red Dragon and the wild tile have no word of their own here.
+        const bool redDragon = (tiles(2) / 16) % 16 == 1 && tiles(2) % 16 == 5;
+        if (!redDragon && tiles(2) != dispatch::state.wildTile) {
+            picture = 434 + side;
+            suffix = "03.wav";
+        }
+        break;
+    }
+    case OP_WIN: picture = 437 + side; suffix = "09.wav"; break;
+    default: break;
+    }
+    std::string file;
+    if (picture != 0) {
+        form.Words.setVisible(false);
+        model::LoadResPicture(bubble, picture);
+        if (sound.soundOn != 0) file = VoiceFileName(side, suffix);
+    }
+    // An empty name stops the discard sound and plays nothing.
+    if (sound.soundOn != 0) {
+        model::PlayWave(file, 0);
+        model::SetWaveVolume(3000);
+    }
+    session::State& session = session::state;
+    session.bubbleOn = -1;
+    session.bubbleTick = 0;
+    session.bubbleSeat = static_cast<int16_t>(side - 1);
+    for (int i = 1; i <= 3; ++i) {
+        if (i == side) continue;
+        form.Speak(i - 1).setVisible(false);
+        form.Words.setVisible(false);
+    }
+}
+
+// What an announcement for another seat must find in its hand record, so
+// that a frame that does not fit the table fails before anything moves.
+void checkOtherSeatMeld(int side, int16_t kind) {
+    const model::SeatHand& h = hand(side);
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    auto need = [&](bool ok, const char* what) {
+        if (!ok) platform::fail(platform::FailureKind::Subscript, std::string("announcement does not fit the hand: ") + what);
+    };
+    switch (kind) {
+    case OP_CHOW:
+    case OP_PUNG:
+        need(c >= 3 && k >= 2 && f + c <= 20 && k + 3 <= 20, "meld slots");
+        tileImage(state.lastInd);
+        break;
+    case OP_EXPOSED_KONG:
+        need(c >= 3 && k >= 2 && f + 2 <= 20 && k + 3 <= 20, "kong slots");
+        tileImage(state.lastInd);
+        break;
+    case OP_CONCEALED_KONG:
+        need(c >= 4 && k >= 2 && f + c - 1 <= 20 && k + 3 <= 20, "kong slots");
+        need(state.opCount < state.opInd.count, "concealed kong list full");
+        tileImage(h.mj(f + c - 1).ind);
+        break;
+    case OP_SINGLE_KONG:
+        need(c >= 1 && k >= 2 && f + c - 1 <= 20, "kong tile");
+        tileImage(h.mj(f + c - 1).ind);
+        break;
+    default: break;
+    }
+}
+
+void checkOwnMeld(int16_t kind) {
+    const model::SeatHand& h = hand(0);
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    const input::State& in = input::state;
+    auto need = [&](bool ok, const char* what) {
+        if (!ok) platform::fail(platform::FailureKind::Subscript, std::string("own meld does not fit the hand: ") + what);
+    };
+    auto inConcealed = [&](long slot, int width) { return slot >= f && slot + width - 1 <= f + c - 1; };
+    switch (kind) {
+    case OP_CHOW:
+        need(inConcealed(in.chowChoice(0), 1) && inConcealed(in.chowChoice(1), 1) && in.chowChoice(0) < in.chowChoice(1),
+             "chow slots");
+        [[fallthrough]];
+    case OP_PUNG:
+        need(c >= 2 && k >= 3 && f + c <= 20, "meld slots");
+        for (int i = 0; i <= 2; ++i) tileImage(h.mj(k - i).ind);
+        break;
+    case OP_EXPOSED_KONG:
+        need(inConcealed(in.kongChoice(0), 3) && k >= 3, "kong slots");
+        for (int i = 0; i <= 2; ++i) tileImage(h.mj(k - i).ind);
+        tileImage(state.lastInd);
+        break;
+    case OP_CONCEALED_KONG:
+        need(inConcealed(in.kongChoice(0), 4) && k >= 3, "kong slots");
+        for (int i = 0; i <= 2; ++i) tileImage(h.mj(k - i).ind);
+        tileImage(h.mj(in.kongChoice(0) + 3).ind);
+        break;
+    case OP_SINGLE_KONG:
+        need(inConcealed(in.kongChoice(0), 1) && k >= 3 && k - 2 <= 20, "kong tile");
+        tileImage(h.mj(k - 2).ind);
+        break;
+    default: break;
+    }
+}
+
+void reveal(int s, int k) {
+    model::SeatHand& h = hand(s);
+    State& st = state;
+    const int f = h.firstConcealed;
+    const bool winner = s == st.winSeat;
+    if (winner && (k - 2) % 3 == 0) {
+        // A self-drawn win: the last tile that arrived keeps its place.
+        const model::TileSlot& last = h.mj(checkedSlot(f + k - 1));
+        model::ShowTilePicture(last.ind, facePicture(s, static_cast<int16_t>(last.value & 0xFF)));
+        model::SortHand(static_cast<uint8_t>(s), static_cast<int16_t>(k - 1));
+    } else {
+        model::SortHand(static_cast<uint8_t>(s), static_cast<int16_t>(k));
+    }
+    for (int j = f; j <= f + k - 1; ++j) {
+        platform::Image& image = tileImage(h.mj(j).ind);
+        image.setWidth(layout::state.tileW(s));
+        image.setHeight(layout::state.tileH(s));
+    }
+    if (winner && (k - 2) % 3 != 0) {
+        // A win on a discard: the discard joins the end of the winner's hand.
+        platform::Image& last = tileImage(h.mj(checkedSlot(f + k - 1)).ind);
+        const float L = last.left(), T = last.top();
+        platform::Image& image = tileImage(st.lastInd);
+        model::ShowTilePicture(st.lastInd, facePicture(s, st.lastTile));
+        const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
+        if (s == 1) {
+            image.move(L - 5 * sx(), T + ht - 13 * sy(), w, ht);
+            image.zOrder(0);
+        } else if (s == 2) {
+            image.move(h.handX - (f + k) * w - 5 * sx(), h.handY, w, ht);
+        } else {
+            image.move(L - 5 * sx(), T - ht + 13 * sy(), w, ht);
+            image.zOrder(1);
+        }
+    }
+}
+
+}  // namespace
+
+std::string VoiceFileName(int seat, const std::string& suffix) {
+    const session::PlayerInfo& p = session::state.player(seat);
+    return model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
+           std::to_string(p.voiceDigit) + suffix;
+}
+
+void ShowDiscard(uint8_t seatMask, int16_t tile) {
+    State& st = state;
+    st.lastTile = tile;
+    if (tile == 0) return;
+    model::SleepSeconds(0.05f);
+    const uint8_t d = relativeSeat(seatMask);
+    const int nibble = (tile / 16) % 16;
+    const int suitDigit = nibble == 4 ? 8 : nibble == 8 ? 4 : nibble;
+    const int rank = tile % 16;
+    if (model::state.sound.soundOn != 0)
+        model::PlayWave(VoiceFileName(d, std::to_string(suitDigit) + std::to_string(rank) + ".wav"), 0);
+    st.lastSeat = d;
+    if (d == 0) return;
+    try {
+        static const double size[4][2] = {{0, 0}, {48, 35}, {30, 36}, {48, 35}};
+        setTileSize(d, size[d][0], size[d][1]);
+        model::SeatHand& h = hand(d);
+        // The seat's last concealed tile is the one it throws out.
+        if (h.concealedCount < 1) platform::fail(platform::FailureKind::Subscript, "no concealed tile to discard");
+        const int16_t ind = h.mj(checkedSlot(h.firstConcealed + h.concealedCount - 1)).ind;
+        platform::Image& image = tileImage(ind);
+        st.lastInd = ind;
+        model::ShowTilePicture(ind, static_cast<int16_t>(36 * d + 9 * suitIndex(tile) + rank - 1));
+        const platform::PictureBox& surface = mainForm().Pic1;
+        const float surfaceW = surface.width() / 15.0f, surfaceH = surface.height() / 15.0f;
+        // Centred with the image's size from before the resize.
+        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, layout::state.tileW(d), layout::state.tileH(d));
+        // The right seat's discard goes behind the other images of the table.
+        image.zOrder(d == 3 ? 1 : 0);
+        h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+    } catch (const std::exception&) {
+        platform::messageBox("fail dapai" + std::to_string(d));
+    }
+}
+
+void ReceiveTiles(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles, int16_t afterFlower) {
+    State& st = state;
+    if (afterFlower == 0) {
+        if (st.lastTaken != 0 || st.lastInd < 0 || st.lastTile <= 0) {
+            st.lastTaken = 0;
+        } else {
+            if (count == 1) model::SleepSeconds(0.4f);
+            const int d = st.lastSeat;
+            // The own discard waits until the seat to the right receives.
+            const bool moves = (d == 0 && seatMask == hand(3).seatMask) || (d >= 1 && d <= 3);
+            if (moves) {
+                moveDiscardToRows(d);
+                session::state.blinkCount = 3;
+            }
+            st.lastTaken = 0;
+        }
+    }
+    int s = 0;
+    try {
+        s = relativeSeat(seatMask);
+        static const double handSize[4][2] = {{48, 78}, {35, 66}, {36, 50}, {35, 66}};
+        for (int side = 0; side <= 3; ++side) setTileSize(side, handSize[side][0], handSize[side][1]);
+        if (s == 0)
+            receiveForOwnSeat(count, tiles);
+        else
+            receiveForOtherSeat(s, count);
+        st.frontDraw = -1;
+    } catch (const std::exception&) {
+        platform::messageBox("error jiepai" + std::to_string(s));
+        platform::endProgram();
+    }
+}
+
+void LayoutOwnChow(int16_t slotA, int16_t slotB, const platform::Array<int16_t, 0, 2>& tiles) {
+    const model::SeatHand& h = hand(0);
+    const int f = h.firstConcealed, c = h.concealedCount;
+    setTileSize(0, 45, 60);
+    drawOwnMeldFaces(tiles);
+    setTileSize(0, 48, 78);
+    shiftSlotsUp(slotB, slotA + 2, 1, 1);
+    shiftSlotsUp(slotA + 1, f + 2, 2, 2);
+    shiftSlotsUp(f + c, f + 3, 1, 1);
+}
+
+void LayoutOwnPung(const platform::Array<int16_t, 0, 2>& tiles) {
+    const model::SeatHand& h = hand(0);
+    const int f = h.firstConcealed, c = h.concealedCount;
+    // The pair the pung takes: without one in the hand nothing is laid.
+    int g = -1;
+    for (int i = f; i <= f + c - 2; ++i) {
+        if (h.mj(checkedSlot(i)).value == tiles(0) && h.mj(checkedSlot(i + 1)).value == tiles(0)) {
+            g = i;
+            break;
+        }
+    }
+    if (g < 0) platform::fail(platform::FailureKind::InvalidCall, "no pair for the pung in the hand");
+    setTileSize(0, 45, 60);
+    drawOwnMeldFaces(tiles);
+    setTileSize(0, 48, 78);
+    shiftSlotsUp(g + 1, f + 2, 2, 2);
+    shiftSlotsUp(f + c, f + 3, 1, 1);
+}
+
+void LayoutOwnExposedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 2>& tiles) {
+    model::SeatHand& h = hand(0);
+    const int k = h.meldEnd, f = h.firstConcealed;
+    setTileSize(0, 45, 60);
+    for (int i = 2; i >= 0; --i) {
+        const int16_t ind = h.mj(checkedSlot(k - i)).ind;
+        platform::Image& image = tileImage(ind);
+        image.move(ownMeldLeft(k - i), h.handY);
+        model::ShowTilePicture(ind, facePicture(0, tiles(2 - i)));
+    }
+    // The claimed discard is the fourth tile, on top of the middle one.
+    platform::Image& fourth = tileImage(state.lastInd);
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
+    model::ShowTilePicture(state.lastInd, facePicture(0, tiles(2)));
+    fourth.zOrder(0);
+    setTileSize(0, 48, 78);
+    shiftSlotsUp(kongSlot + 2, f + 3, 3, 3);
+}
+
+void LayoutOwnConcealedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 2>& tiles) {
+    model::SeatHand& h = hand(0);
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    setTileSize(0, 45, 60);
+    for (int i = 2; i >= 0; --i) {
+        const int16_t ind = h.mj(checkedSlot(k - i)).ind;
+        tileImage(ind).move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+        model::ShowTilePicture(ind, 8);
+    }
+    State& st = state;
+    st.lastInd = h.mj(checkedSlot(kongSlot + 3)).ind;
+    platform::Image& fourth = tileImage(st.lastInd);
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
+    fourth.zOrder(0);
+    model::ShowTilePicture(st.lastInd, facePicture(0, tiles(2)));
+    setTileSize(0, 48, 78);
+    for (int i = kongSlot + 3; i >= f + 4; --i) h.mj(checkedSlot(i)) = h.mj(checkedSlot(i - 4));
+    for (int i = f + 3; i <= f + c - 2; ++i) {
+        h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
+        tileImage(h.mj(i).ind)
+            .move(static_cast<float>(h.handX + i * layout::state.tileW(0)), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+    }
+}
+
+void LayoutOwnSingleKong(int16_t addSlot) {
+    model::SeatHand& h = hand(0);
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    State& st = state;
+    // The added tile becomes the claimable last discard: another seat may rob it.
+    st.lastInd = h.mj(checkedSlot(k - 2)).ind;
+    st.lastTile = h.mj(checkedSlot(addSlot)).value;
+    setTileSize(0, 48, 78);
+    for (int i = addSlot; i <= f + c - 2; ++i) {
+        h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
+        platform::Image& image = tileImage(h.mj(i).ind);
+        image.setLeft(image.left() - layout::state.tileW(0));
+    }
+}
+
+void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_t, 0, 2>& tiles) {
+    static const double size[4][2] = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
+    for (int side = 0; side <= 3; ++side) setTileSize(side, size[side][0], size[side][1]);
+    const int side = relativeSeat(seatMask);
+    if (side != 0) announce(side, kind, tiles);
+
+    State& st = state;
+    model::SeatHand& h = hand(side);
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    const input::State& in = input::state;
+    if (side == 0)
+        checkOwnMeld(kind);
+    else
+        checkOtherSeatMeld(side, kind);
+
+    switch (kind) {
+    case OP_CHOW:
+    case OP_PUNG:
+        if (side == 0) {
+            if (kind == OP_CHOW) {
+                LayoutOwnChow(in.chowChoice(0), in.chowChoice(1), tiles);
+                input::state.chowLaid = -1;
+            } else {
+                LayoutOwnPung(tiles);
+            }
+            h.concealedCount = static_cast<int16_t>(h.concealedCount - 2);
+            h.firstConcealed = static_cast<int16_t>(h.firstConcealed + 3);
+            h.meldEnd = static_cast<int16_t>(h.meldEnd + 3);
+        } else {
+            h.mj(k - 2) = h.mj(f);
+            h.mj(k - 1) = h.mj(f + 1);
+            h.mj(k).ind = st.lastInd;
+            if (kind == OP_PUNG) {
+                for (int i = 0; i <= 2; ++i) {
+                    h.mj(k - 2 + i).typ = model::SLOT_PUNG;
+                    h.mj(k - 2 + i).value = tiles(i);
+                }
+            }
+            h.mj(f + c) = h.mj(f + 2);
+            h.concealedCount = static_cast<int16_t>(c - 2);
+            h.firstConcealed = static_cast<int16_t>(f + 3);
+            // The meld beside the seat's row, then the moved tile to the row's end.
+            for (int n = k - 2; n <= k; ++n) {
+                const int16_t ind = h.mj(n).ind;
+                platform::Image& image = tileImage(ind);
+                model::ShowTilePicture(ind, facePicture(side, tiles(n - (k - 2))));
+                image.move(otherMeldLeft(side, n), otherMeldTop(side, n), layout::state.tileW(side), layout::state.tileH(side));
+                if (side == 1) image.zOrder(0);
+                if (side == 3) image.zOrder(1);
+            }
+            h.meldEnd = static_cast<int16_t>(k + 3);
+            const int L = h.firstConcealed + h.concealedCount - 1;
+            platform::Image& moved = tileImage(h.mj(checkedSlot(L)).ind);
+            platform::Image& before = tileImage(h.mj(checkedSlot(L - 1)).ind);
+            if (side == 1)
+                moved.move(before.left() - 5 * sx(), before.top() + 0.65f * layout::state.tileW(1));
+            else if (side == 2)
+                moved.setLeft(h.handX - (L + 1.3f) * layout::state.tileW(2));
+            else
+                moved.move(before.left() - 5 * sx(), before.top() - 0.65f * layout::state.tileW(3));
+        }
+        break;
+
+    case OP_EXPOSED_KONG:
+    case OP_CONCEALED_KONG: {
+        state.frontDraw = 0;
+        st.lastTaken = -1;
+        if (side != 0) {
+            h.mj(k) = h.mj(f);
+            h.mj(k - 1) = h.mj(f + 1);
+            h.mj(k - 2) = h.mj(f + 2);
+            if (kind == OP_CONCEALED_KONG) {
+                // The seat's latest drawn tile is shown face up on top.
+                st.lastInd = h.mj(f + c - 1).ind;
+                st.opInd(st.opCount) = st.lastInd;
+                st.opTile(st.opCount) = tiles(2);
+                st.opSeat(st.opCount) = static_cast<uint8_t>(side);
+                st.opCount = static_cast<uint8_t>(st.opCount + 1);
+            }
+            tileImage(st.lastInd).zOrder(0);
+            h.concealedCount = static_cast<int16_t>(c - 3);
+            h.firstConcealed = static_cast<int16_t>(f + 3);
+        }
+        for (int n = k - 2; n <= k; ++n) {
+            platform::Image& image = tileImage(h.mj(n).ind);
+            image.setHeight(layout::state.tileH(side));
+            image.setWidth(layout::state.tileW(side));
+        }
+        if (side == 0) {
+            if (kind == OP_EXPOSED_KONG)
+                LayoutOwnExposedKong(in.kongChoice(0), tiles);
+            else
+                LayoutOwnConcealedKong(in.kongChoice(0), tiles);
+            h.concealedCount = static_cast<int16_t>(h.concealedCount - 3);
+            h.firstConcealed = static_cast<int16_t>(h.firstConcealed + 3);
+            if (kind == OP_CONCEALED_KONG) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        } else {
+            platform::Image& fourth = tileImage(st.lastInd);
+            fourth.setHeight(layout::state.tileH(side));
+            fourth.setWidth(layout::state.tileW(side));
+            for (int n = k - 2; n <= k; ++n) {
+                const int16_t ind = h.mj(n).ind;
+                platform::Image& image = tileImage(ind);
+                image.move(otherMeldLeft(side, n), otherMeldTop(side, n));
+                if (side == 1) image.zOrder(0);
+                if (side == 3) image.zOrder(1);
+                model::ShowTilePicture(ind, kind == OP_EXPOSED_KONG ? facePicture(side, tiles(n - (k - 2)))
+                                                                    : static_cast<int16_t>(36 * side + 8));
+            }
+            platform::Image& middle = tileImage(h.mj(k - 1).ind);
+            if (side == 2) {
+                fourth.move(static_cast<float>(h.handX - (k - 1) * layout::state.tileW(2)), h.handY - 18 * sy());
+            } else {
+                fourth.move(middle.left(), middle.top() - 18 * sy());
+                fourth.zOrder(0);
+            }
+            model::ShowTilePicture(st.lastInd, facePicture(side, tiles(2)));
+            if (kind == OP_CONCEALED_KONG) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        }
+        h.meldEnd = static_cast<int16_t>(k + 3);
+        break;
+    }
+
+    case OP_SINGLE_KONG: {
+        state.frontDraw = 0;
+        st.lastTaken = -1;
+        if (side != 0) {
+            h.mj(k - 2) = h.mj(f + c - 1);
+            tileImage(h.mj(k - 2).ind).setVisible(false);
+            st.lastInd = h.mj(k - 2).ind;
+            st.lastTile = tiles(2);
+            h.concealedCount = static_cast<int16_t>(c - 1);
+        }
+        platform::Image& added = tileImage(h.mj(k - 2).ind);
+        added.zOrder(0);
+        added.setHeight(layout::state.tileH(side));
+        added.setWidth(layout::state.tileW(side));
+        if (tiles(2) == 0x15) h.mj(0) = h.mj(k - 2);
+        if (side == 0) {
+            LayoutOwnSingleKong(in.kongChoice(0));
+            h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        }
+        placeSingleKongTile(side, tiles);
+        break;
+    }
+
+    case OP_WIN:
+        if (st.winSeat < 0) {
+            forms::ScoreForm& board = *forms::scoreForm;
+            for (int i = 0; i <= 3; ++i) board.ID(i).setForeColor(platform::vbGreen);
+            st.winSeat = static_cast<int16_t>(side);
+            board.ID(side).setForeColor(platform::vbRed);
+            if (side == 0) {
+                setTileSize(0, 48, 78);
+                if ((h.concealedCount - 2) % 3 != 0) {
+                    // Won on another seat's discard: it stands beside the hand.
+                    const int last = checkedSlot(h.firstConcealed + h.concealedCount - 1);
+                    const float left = tileImage(h.mj(last).ind).left() + layout::state.tileW(0);
+                    tileImage(st.lastInd).move(left, h.handY, layout::state.tileW(0), layout::state.tileH(0));
+                    model::ShowTilePicture(st.lastInd, facePicture(0, st.lastTile));
+                }
+            }
+        }
+        break;
+
+    default: break;
+    }
+
+    // The side seats' rows keep their stacking against the melds.
+    if (side == 1 || side == 3) {
+        for (int j = h.firstConcealed; j <= h.firstConcealed + h.concealedCount - 1; ++j)
+            tileImage(h.mj(checkedSlot(j)).ind).zOrder(side == 1 ? 0 : 1);
+    }
+    mainForm().Speak(0).zOrder(0);
+}
+
+void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values) {
+    const int r = relativeSeat(seatMask);
+    static const double size[4][2] = {{48, 60}, {45, 35}, {36, 39}, {45, 35}};
+    auto setSizes = [] {
+        for (int side = 0; side <= 3; ++side) setTileSize(side, size[side][0], size[side][1]);
+    };
+    setSizes();
+    if (r == 0) return;
+    State& st = state;
+    auto& revealed = st.revealSlot(r);
+    model::SeatHand& h = hand(r);
+    int next = 14;
+    for (int i = 0; i <= 13; ++i) {
+        if (revealed(i) == 0) {
+            next = i;
+            break;
+        }
+    }
+    for (int i = 0; i <= 3 && h.concealedCount > 0; ++i) {
+        const int16_t t = static_cast<int16_t>(values(3 - i) & 0xFF);
+        // Both places are checked before either is written.
+        if (!revealed.inBounds(next)) platform::fail(platform::FailureKind::Subscript, "revealed tile beyond the list");
+        const int slot = checkedSlot(h.firstConcealed + next);
+        revealed(next) = t;
+        h.mj(slot).value = t;
+        h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        ++next;
+    }
+    for (int s = 1; s <= 3; ++s)
+        if (hand(s).concealedCount != 0) return;
+
+    model::SeatHand& own = hand(0);
+    if (session::state.watchMode == 0) {
+        for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
+            const model::TileSlot& slot = own.mj(checkedSlot(j));
+            model::ShowTilePicture(slot.ind, facePicture(0, static_cast<int16_t>(slot.value & 0xFF)));
+        }
+    } else {
+        model::SortHand(0, own.concealedCount);
+        for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
+            platform::Image& image = tileImage(own.mj(checkedSlot(j)).ind);
+            image.setWidth(layout::state.tileW(0));
+            image.setHeight(layout::state.tileH(0));
+        }
+    }
+    for (int s = 1; s <= 3; ++s) {
+        int k = 0;
+        while (k <= 13 && st.revealSlot(s)(k) != 0) ++k;
+        setSizes();
+        reveal(s, k);
+    }
+}
+
+}  // namespace display
