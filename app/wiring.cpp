@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/wiring_chat.h"
 #include "display/score.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
@@ -42,6 +43,7 @@ void wireMainForm(forms::MainForm& f) {
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
+    wireChatAndToolbar(f);
 }
 
 void wireExitDialogs() {
@@ -68,6 +70,7 @@ void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
     wireBoards();
+    wireChatWindows();
 }
 
 void startClient() {
