@@ -3,8 +3,14 @@
 #include <array>
 
 #include "chat/filter_chat.h"
+#include "chat/state.h"
 
 namespace chat {
+
+// The folder's state is defined beside the filter: every program that uses
+// any chat code takes this file, and with it the one filter, ahead of any
+// weak stand-in for it.
+State state;
 
 namespace {
 

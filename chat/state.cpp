@@ -1,7 +1,0 @@
-#include "chat/state.h"
-
-namespace chat {
-
-State state;
-
-}  // namespace chat
