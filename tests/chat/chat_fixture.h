@@ -13,6 +13,7 @@
 #include "app/wiring_chat.h"
 #include "chat/chat_input.h"
 #include "chat/state.h"
+#include "layout/layout.h"
 #include "layout/state.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -37,9 +38,8 @@ protected:
         forms::huifu.reset();
         forms::mainForm.wire = [](forms::MainForm& f) { app::wireChatAndToolbar(f); };
         app::wireChatWindows();
-        forms::MainForm& f = *forms::mainForm;
-        for (int i = 1; i <= 3; ++i) f.Tou.load(i).setVisible(true);
-        f.show();
+        layout::LayoutTable();
+        forms::mainForm->show();
 
         auto& seats = model::state.table.custom;
         seats(0).seatMask = 2;
