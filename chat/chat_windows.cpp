@@ -178,7 +178,9 @@ void huifu_Form_Load() {
 
 void huifu_Label1_Click() { forms::huifu->hide(); }
 
+// A watcher sends no chat: the phrase lists do nothing for one.
 void huifu_List1_DblClick() {
+    if (session::state.watchMode != 0) return;
     session::MessageInfo info = ChatRecord();
     std::string phrase;
     platform::skipFailure([&] { phrase = SelectedText(forms::huifu->List1); });
@@ -188,6 +190,7 @@ void huifu_List1_DblClick() {
 
 void huifu_List2_DblClick() {
     using platform::skipFailure;
+    if (session::state.watchMode != 0) return;
     session::MessageInfo info = ChatRecord();
     info.value(2) = voicePhraseMark;
     platform::ListBox& list = forms::huifu->List2;

@@ -44,6 +44,7 @@ void huifu_Form_Load();
 void huifu_Label1_Click();
 // A double click sends the chosen phrase as a message (a whisper when the
 // chat box holds the whisper prefix); whatever else the box held is dropped.
+// A watcher sends nothing.
 void huifu_List1_DblClick();
 // The same with a phrase of the second list, which also carries the phrase's
 // number for the others' voices and plays the voice here.

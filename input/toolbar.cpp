@@ -74,9 +74,11 @@ void CentreOverTable(platform::Form& window) {
     window.move(static_cast<float>(x) * 15, static_cast<float>(y) * 15);
 }
 
-// 0: the chat box as one message: no flood guard and any mode, unlike Enter.
-// A box that is empty or blank, with no whisper target, keeps its text.
+// 0: the chat box as one message, with no flood guard, unlike Enter. A
+// watcher sends no chat; a box that is empty or blank, with no whisper
+// target, keeps its text.
 void SendChatBox() {
+    if (session::state.watchMode != 0) return;
     forms::MainForm& f = *forms::mainForm;
     session::MessageInfo info = chat::ChatRecord();
     std::string& chatText = session::state.chatText;

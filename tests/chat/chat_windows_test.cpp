@@ -65,6 +65,20 @@ TEST_F(ChatWindows, PlainPhraseIsSentAndWhateverWasTypedIsDropped) {
     EXPECT_FALSE(forms::huifu->visible());
 }
 
+TEST_F(ChatWindows, WatcherSendsNoPhrase) {
+    InstallPhrases();
+    auto rec = platform::installSoundRecorder();
+    model::InitSound();
+    session::state.watchMode = -1;
+    forms::huifu->List1.setListIndex(0);
+    forms::huifu->List2.setListIndex(0);
+    chat::huifu_List1_DblClick();
+    chat::huifu_List2_DblClick();
+    EXPECT_TRUE(Queued().empty());
+    for (const auto& call : rec->calls) EXPECT_NE(call.substr(0, 6), "create") << call;
+    platform::setSoundDeviceFactory({});
+}
+
 TEST_F(ChatWindows, PhraseWithTheWhisperPrefixInTheBoxIsWhispered) {
     InstallPhrases();
     chat::Tou_Click(2);

@@ -111,14 +111,13 @@ TEST_F(Toolbar, ReadyButtonShowsTheStartFaceOnlyBeforeTheFirstReady) {
 
 // --- Button 0: send.
 
-TEST_F(Toolbar, SendButtonSendsWithoutGuardInAnyModeAndKeepsABlankBox) {
+TEST_F(Toolbar, SendButtonSendsWithoutTheGuardAndKeepsABlankBox) {
     Type("   ");
     Click(0);
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(BoxText(), "   ");
 
     forms::mainForm->Chat.setText("");
-    session::state.watchMode = -1;
     Type("one");
     Click(0);
     Type("two");
@@ -130,6 +129,14 @@ TEST_F(Toolbar, SendButtonSendsWithoutGuardInAnyModeAndKeepsABlankBox) {
     EXPECT_EQ(TextOf(frames[1]), "A说道: two");
     EXPECT_EQ(BoxText(), "");
     EXPECT_EQ(chat::state.chatArmed, -1);  // the button does not close the guard
+}
+
+TEST_F(Toolbar, SendButtonSendsNothingForAWatcher) {
+    session::state.watchMode = -1;
+    Type("hello");
+    Click(0);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(BoxText(), "hello");
 }
 
 TEST_F(Toolbar, SendButtonWhispersOnceThenSendsPublicly) {
