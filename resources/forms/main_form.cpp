@@ -131,7 +131,9 @@ MainForm::MainForm()
     Label3.move(914, 160, 80, 16);
     Label3.setBackStyle(0);
     Label3.setForeColor(platform::vbWhite);
+    ZhiNan.setStretch(true);  // every seat's compass fills the same place
     ZhiNan.move(6, 110, 81, 79);
+    Time_Img.setStretch(true);
     Time_Img.move(912, 215, 81, 38);
     Number.move(960, 220, 24, 24);
     Number.setBackStyle(0);
@@ -209,7 +211,9 @@ MainForm::MainForm()
     imgLocation.setStretch(true);
     imgLocation.move(632, 654, 394, 39);
     imgLocation.zOrder(1);  // the plate lies behind the table title
+    imgword1.setStretch(true);
     imgword1.move(640, 659, 57, 13);
+    imgword2.setStretch(true);
     imgword2.move(640, 675, 57, 13);
     imgKoupai(0).setVisible(false);
     imgKoupai.load(1);
@@ -236,6 +240,10 @@ MainForm::MainForm()
     // Video panes: the own camera over the own avatar, three remote panes on top.
     vcap1.move(10, 666, 85, 83);
     const float paneLefts[] = {0, 342, 685};
+    // Frames, re-open icons, the countdown and the phrase icons fill their
+    // places, which the small layout shrinks.
+    ImgKuang(1).setStretch(true);
+    ImgShow(1).setStretch(true);
     ImgKuang(1).move(paneLefts[0], 3, 126, 105);
     vshow1(1).move(paneLefts[0] + 5, 8, 116, 95);
     ImgShow(1).move(32, 80, 16, 14);

@@ -172,6 +172,10 @@ TEST_F(DiscardTest, RightSeatRowsAreLayeredInDiscardOrderAndTheListStopsAt24) {
         display::ShowDiscard(kSeatMask[3], 0x21);
         images.push_back(ds().lastInd);
         draw(3, 0);
+        if (n == 7) {
+            // A full first row: each tile over the one discarded after it.
+            for (int i = 0; i < 7; ++i) EXPECT_GT(stackIndex(tile(images[i])), stackIndex(tile(images[i + 1])));
+        }
     }
     EXPECT_EQ(ds().riverCount, 24);
     for (int i = 0; i < 24; ++i) EXPECT_EQ(ds().riverInd(i), images[i]);

@@ -191,6 +191,20 @@ TEST_F(MeldTest, OwnWinOnADiscardLaysItBesideTheHand) {
     EXPECT_EQ(form().Speak(1).pictureId(), "439");
 }
 
+TEST_F(MeldTest, AnotherSeatsWinShowsItsBubbleSpeaksAndMarksTheWinner) {
+    display::ShowDiscard(kSeatMask[0], 0x11);
+    recorder->calls.clear();
+    ApplyOperation(display::OP_WIN, kSeatMask[3], meld(0, 0, 0));
+    EXPECT_EQ(ds().winSeat, 3);
+    EXPECT_EQ(forms::scoreForm->ID(3).foreColor(), platform::vbRed);
+    EXPECT_EQ(forms::scoreForm->ID(0).foreColor(), platform::vbGreen);
+    EXPECT_EQ(form().Speak(2).pictureId(), "440");
+    EXPECT_FLOAT_EQ(form().Speak(2).left(), 866);
+    EXPECT_FLOAT_EQ(form().Speak(2).top(), 280);
+    EXPECT_EQ(soundCalls("create ").back(), voice(3, "09.wav"));
+    EXPECT_EQ(hand(3).concealedCount, 13);
+}
+
 TEST_F(MeldTest, SelfDrawnOwnWinMovesNothing) {
     draw(0, 0x46);
     display::ShowDiscard(kSeatMask[2], 0x11);  // an older discard
@@ -286,10 +300,12 @@ TEST_F(MeldTest, OtherSeatsConcealedKongShowsBacksAndKeepsTheList) {
 TEST_F(MeldTest, ConcealedKongListHoldsSixteen) {
     draw(3, 0);
     ds().opCount = 16;
+    const int16_t slot2 = hand(3).mj(2).ind;
     EXPECT_THROW(ApplyOperation(display::OP_CONCEALED_KONG, kSeatMask[3], meld(0x45, 0x45, 0x45)), platform::Failure);
     EXPECT_EQ(ds().opCount, 16);
     EXPECT_EQ(hand(3).concealedCount, 14);
     EXPECT_EQ(hand(3).meldEnd, 4);
+    EXPECT_EQ(hand(3).mj(2).ind, slot2);  // no slot was copied
 }
 
 TEST_F(MeldTest, TopSeatExposedKongThenOneTileKongOverItsPung) {

@@ -71,6 +71,17 @@ TEST_F(ReceiveTest, CompletedHandBeforeTheWildTileIsSorted) {
     }
 }
 
+TEST_F(ReceiveTest, DealersFourteenthTileStandsApartBeforeTheWildTile) {
+    dealThirteen({0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83});
+    // The thirteenth stood in the row; the fourteenth gets the gap.
+    EXPECT_FLOAT_EQ(tile(hand(2).mj(16).ind).left(), 842 - 36.0f * 16);
+    draw(2, 0);
+    EXPECT_FLOAT_EQ(tile(hand(2).mj(17).ind).left(), 842 - 36.0f * 17 - 10);
+    EXPECT_FLOAT_EQ(tile(hand(2).mj(17).ind).top(), 122);
+    draw(1, 0);  // (a fourteenth for the left seat too: 10 lower)
+    EXPECT_FLOAT_EQ(tile(hand(1).mj(17).ind).top(), 192 + 17.5f * 17 + 10);
+}
+
 TEST_F(ReceiveTest, ThirteenthTileAfterTheWildTileLeavesTheOrderAndStandsApart) {
     deal(kDealt);
     dispatch::state.wildTile = 0x44;

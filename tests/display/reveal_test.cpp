@@ -76,6 +76,31 @@ TEST_F(RevealTest, WinOnADiscardSortsTheHandsAndMovesTheDiscardToTheWinner) {
     EXPECT_EQ(tile(discard).height(), 39);
 }
 
+TEST_F(RevealTest, DiscardJoinsTheSideWinnersRowAtItsEnd) {
+    // Left and right winners: 5 to the left of the last tile, one tile on
+    // down (left) or up (right) less 13; the left one in front, the right behind.
+    for (int winner : {1, 3}) {
+        SCOPED_TRACE(winner);
+        SetUp();
+        display::ShowDiscard(kSeatMask[2], 0x27);
+        const int16_t discard = ds().lastInd;
+        display::ApplyOperation(display::OP_WIN, kSeatMask[winner], {});
+        reveal(1, 13);
+        reveal(2, 12);
+        reveal(3, 13);
+        platform::Image& last = tile(hand(winner).mj(16).ind);
+        EXPECT_EQ(tile(discard).pictureId(), picture(face(winner, 0x27)));
+        EXPECT_FLOAT_EQ(tile(discard).left(), last.left() - 5);
+        EXPECT_FLOAT_EQ(tile(discard).top(), winner == 1 ? last.top() + 35 - 13 : last.top() - 35 + 13);
+        EXPECT_EQ(tile(discard).width(), 45);
+        EXPECT_EQ(tile(discard).height(), 35);
+        if (winner == 1)
+            EXPECT_TRUE(inFront(tile(discard)));
+        else
+            EXPECT_TRUE(atBack(tile(discard)));
+    }
+}
+
 TEST_F(RevealTest, SelfDrawnWinnerKeepsItsLastTileApart) {
     draw(3, 0);
     display::ShowDiscard(kSeatMask[1], 0x27);

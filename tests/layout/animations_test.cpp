@@ -123,6 +123,9 @@ TEST_P(Animations, CompassOfTheOwnSeat) {
         EXPECT_EQ(model::state.table.custom(0).seatMask, c.maskAfter) << int(c.mask);
         EXPECT_EQ(form().ZhiNan.pictureId(), c.picture) << int(c.mask);
         EXPECT_TRUE(form().ZhiNan.visible()) << int(c.mask);
+        // The design size in both layouts.
+        EXPECT_FLOAT_EQ(form().ZhiNan.width(), 81);
+        EXPECT_FLOAT_EQ(form().ZhiNan.height(), 79);
     }
     // A mask beyond the four seats names no compass: a failure for the
     // caller, never a read beyond the table.

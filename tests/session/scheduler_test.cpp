@@ -24,7 +24,7 @@ class Scheduler : public testsupport::SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        model::state.hall.hallTitle = "Vantor山庄";
+        model::state.hall.hallTitle = testsupport::TestHallTitle();
     }
     static void Run(int runs = 1) {
         for (int i = 0; i < runs; ++i) TimerBong_Timer();

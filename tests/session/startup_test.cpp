@@ -201,6 +201,7 @@ TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
     EXPECT_EQ(state.lastInd, -1);
     EXPECT_EQ(state.beforeFirst, -1);
     // The hall's messages now reach the hall window procedure.
+    model::state.hall.hallTitle = testsupport::TestHallTitle();
     dispatch::state.inGame = -1;
     testsupport::RecordingHall hall;
     EXPECT_TRUE(platform::hall::postMessage(f.hWnd(), HM_BUSY));
@@ -233,6 +234,27 @@ TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
     EXPECT_TRUE(EndsProgram([] { Form_Load(); }));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(hall.log.empty()) << "no hall title is known yet: nothing is restored";
+}
+
+TEST_F(Startup, UnloadPutsTheWindowProcedureBackClosesTheWindowsAndEnds) {
+    std::vector<uint32_t> seen;
+    forms::MainForm& f = *forms::mainForm;
+    f.setWindowProc([&](platform::hall::WindowHandle, uint32_t code, int32_t, int32_t) {
+        seen.push_back(code);
+        return 0;
+    });
+    state.oldWndProc = f.setWindowProc(HallWindowProc);
+    forms::frmExit->show();
+    forms::frmReconnect.get();
+    int cancel = 0;
+    EXPECT_TRUE(EndsProgram([&] { Form_Unload(cancel); }));
+    EXPECT_FALSE(forms::frmExit.loaded());
+    EXPECT_FALSE(forms::frmReconnect.loaded());
+    // A hall request now reaches the window's own procedure, not the hall link.
+    const platform::hall::WindowProc current = f.setWindowProc(nullptr);
+    ASSERT_TRUE(current);
+    current(f.hWnd(), HM_BUSY, 0, 0);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{static_cast<uint32_t>(HM_BUSY)}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // A hall window inside the test process: findable by its title, it records
 // every code the client posts and every restore and minimise command it
 // sends, in order ("0x16", "0x303", "restore", "minimise").
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,9 +13,15 @@
 
 namespace testsupport {
 
+// A hall title of this test process alone: test programs run side by side,
+// and a window title is found across processes.
+inline std::string TestHallTitle() {
+    return "Vantor山庄-" + std::to_string(::getpid());
+}
+
 class RecordingHall {
 public:
-    explicit RecordingHall(const std::string& title = "Vantor山庄") : window_(title) {
+    explicit RecordingHall(const std::string& title = TestHallTitle()) : window_(title) {
         window_.setWindowProc([this](platform::hall::WindowHandle, uint32_t code, int32_t wParam, int32_t) -> int32_t {
             if (code == platform::hall::WM_SYSCOMMAND)
                 log.push_back(wParam == platform::hall::SC_RESTORE ? "restore" : "minimise");

@@ -2,8 +2,7 @@
 // A fresh client for session and dispatcher tests: every folder's state
 // reset, the main window created anew (not wired: no start-up runs), the
 // picture tables filled, the program folder moved to a scratch folder of the
-// test's own, message boxes recorded instead of shown, and the debug log
-// named "korvet" like the main window.
+// test's own and message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -61,6 +60,17 @@ protected:
         forms::frmOtherExit.wire = nullptr;
         forms::frmReconnect.wire = nullptr;
         forms::talk.wire = nullptr;
+        if (forms::mainForm.loaded()) {
+            // The old window goes later; its socket must not reach the new one's handlers.
+            auto& socket = forms::mainForm->Winsock1;
+            socket.onConnect = nullptr;
+            socket.onDataArrival = nullptr;
+            socket.onClose = nullptr;
+            socket.onError = nullptr;
+            socket.close();
+            forms::mainForm->TimerBong.setEnabled(false);
+            forms::mainForm->TimerKeepAlive.setEnabled(false);
+        }
         forms::mainForm.reset();
         forms::frmExit.reset();
         forms::frmOtherExit.reset();

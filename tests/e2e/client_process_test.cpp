@@ -1,0 +1,256 @@
+// The real client process, started by the stand-in hall (tools/hall) with a
+// command line, against the scripted game server of this test: what it
+// tells the hall, what crosses the wire, and how it leaves and comes back.
+//
+// Every test runs the client from a scratch folder of its own (the program
+// folder holds the single-instance lock and the logs) in robot mode, so that
+// its hall title and caption belong to this test alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "platform/gbk.h"
+#include "session/frame_codec.h"
+#include "tests/support/frame_builder.h"
+#include "tests/support/scripted_server.h"
+
+namespace {
+
+using namespace session;
+using testsupport::Bytes;
+using testsupport::FrameBuilder;
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+class ClientProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = dir.path() + "/dorvana";
+        const QString built = QStringLiteral(DORVANA_BINARY_DIR "/bin/dorvana");
+        std::error_code e;
+        std::filesystem::create_hard_link(built.toStdString(), program.toStdString(), e);
+        if (e) {
+            ASSERT_TRUE(QFile::copy(built, program));
+        }
+        const std::string pid = std::to_string(QCoreApplication::applicationPid());
+        title = "Vantor山庄 " + pid + " " + TestName();
+        caption = "牌桌 " + pid + " " + TestName();
+        QObject::connect(&hall, &QProcess::readyReadStandardOutput,
+                         [this] { output += QString::fromUtf8(hall.readAllStandardOutput()); });
+        QObject::connect(&hall, &QProcess::readyReadStandardError,
+                         [this] { errors += QString::fromUtf8(hall.readAllStandardError()); });
+    }
+
+    void TearDown() override {
+        if (hall.state() != QProcess::NotRunning) {
+            hall.kill();
+            hall.waitForFinished(5000);
+        }
+        KillClients();
+    }
+
+    std::string Line(const std::string& name = "e2eplayer", const std::string& key = "tok3n") const {
+        return name + "$" + key + "$127.0.0.1$" + std::to_string(server.port()) + "$牌桌$0$$0$$$1$" + title + "$" +
+               caption + "$";
+    }
+
+    void StartHall(const std::string& line) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DORVANA_TIME_SCALE", "10");
+        env.insert("DORVANA_MESSAGE_BOX", "print");
+        env.insert("DORVANA_CAMERA", "none");
+        env.insert("DORVANA_SCREEN", "1280x1024");
+        hall.setProcessEnvironment(env);
+        hall.start(QStringLiteral(DORVANA_BINARY_DIR "/tools/hall/hall"),
+                   {"--title", QString::fromStdString(title), "--", program, QString::fromStdString(line)});
+        ASSERT_TRUE(hall.waitForStarted(5000));
+    }
+
+    void Command(const std::string& line) {
+        hall.write(QByteArray::fromStdString(line + "\n"));
+        hall.waitForBytesWritten(1000);
+    }
+
+    // The hall's lines (time stamps dropped) in order.
+    QStringList HallLines() const {
+        static const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d (.*)$"));
+        QStringList out;
+        const QStringList lines = output.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            auto m = stamped.match(lines[i]);
+            if (m.hasMatch()) out << m.captured(1);
+        }
+        return out;
+    }
+    // Waits for the hall to log what, after the first `after` lines.
+    bool WaitForHall(const QString& what, qsizetype after = 0, int timeoutMs = 15000) {
+        return QTest::qWaitFor([&] { return HallLines().indexOf(what, after) >= 0; }, timeoutMs);
+    }
+    qsizetype HallCount() const { return HallLines().size(); }
+
+    // Frames of one type the server has received.
+    std::vector<Bytes> FramesOfType(int type) const {
+        std::vector<Bytes> out;
+        for (const Bytes& f : server.frames())
+            if (f[3] == type) out.push_back(f);
+        return out;
+    }
+
+    // Ends the clients started from this test's folder, found by their program's path.
+    void KillClients() {
+        const std::string target = std::filesystem::weakly_canonical(program.toStdString()).string();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code e;
+            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", e);
+            if (!e && exe.string() == target) ::kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
+        }
+    }
+
+    void LogIn() {
+        ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+        server.send(FrameBuilder(MSG_LOGIN).values(3, 8, 0, 1).token(0x21, 0x43));
+        ASSERT_TRUE(WaitForHall("received 0x303", HallLines().indexOf("received 0x303") + 1));
+    }
+
+    QTemporaryDir dir;
+    QString program;
+    std::string title, caption;
+    testsupport::ScriptedServer server;
+    QProcess hall;
+    QString output, errors;
+};
+
+TEST_F(ClientProcess, StartUpTellsTheHallAndSendsTheLoginFrame) {
+    StartHall(Line());
+    ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+    const Bytes login = server.frames()[0];
+    Bytes expected(272, 0);
+    expected[3] = MSG_LOGIN;
+    const std::string name = "e2eplayer", key = "tok3n";
+    for (std::size_t i = 0; i < name.size(); ++i) expected[16 + i] = static_cast<uint8_t>(name[i]);
+    for (std::size_t i = 0; i < key.size(); ++i) expected[32 + i] = static_cast<uint8_t>(key[i]);
+    EXPECT_EQ(login, expected) << testsupport::Hex(login, 0, 48);
+
+    ASSERT_TRUE(WaitForHall("received 0x303"));
+    const QStringList lines = HallLines();
+    EXPECT_EQ(lines.first(), "received 0x16") << "connecting comes first";
+    EXPECT_LT(lines.indexOf("received 0x16"), lines.indexOf("received 0x303"));
+}
+
+TEST_F(ClientProcess, AcceptedLoginStartsKeepAlivesWithTheToken) {
+    StartHall(Line());
+    LogIn();
+    EXPECT_TRUE(FramesOfType(MSG_KEEPALIVE).empty()) << "no keep-alive before the login reply";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramesOfType(MSG_KEEPALIVE).size() >= 2; }, 15000));
+    const Bytes keepAlive = FramesOfType(MSG_KEEPALIVE)[0];
+    EXPECT_EQ(keepAlive[260], 0x21) << "the token the server set";
+    EXPECT_EQ(keepAlive[261], 0x43);
+    EXPECT_EQ(Bytes(keepAlive.begin() + 8, keepAlive.begin() + 260), Bytes(252, 0));
+}
+
+TEST_F(ClientProcess, RefusedLoginBringsTheHallBackAndEnds) {
+    StartHall(Line());
+    ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+    const qsizetype before = HallCount();
+    server.send(FrameBuilder(MSG_LOGIN).value(3, 0));
+    ASSERT_TRUE(hall.waitForFinished(15000));
+    EXPECT_EQ(hall.exitCode(), 0);
+    const QStringList after = HallLines().mid(before);
+    EXPECT_TRUE(after.contains("received 0x16"));
+    EXPECT_TRUE(after.contains("restore"));
+}
+
+TEST_F(ClientProcess, HallRequestsAreAnsweredAndLeavingWaitsForTheNextConnect) {
+    StartHall(Line());
+    ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+    ASSERT_TRUE(WaitForHall("received 0x303"));
+
+    // Between the connection and the login reply the client is reconnecting.
+    qsizetype mark = HallCount();
+    Command("post 0x303");
+    ASSERT_TRUE(WaitForHall("received 0x466", mark));
+    mark = HallCount();
+    Command("post 0x465");
+    ASSERT_TRUE(WaitForHall("received 0x400", mark)) << "not in a hand";
+
+    LogIn();
+    // Leave unless busy: the leave frame, then the answer free.
+    mark = HallCount();
+    const std::size_t framesBefore = server.frames().size();
+    Command("post 0x303");
+    ASSERT_TRUE(WaitForHall("received 0x400", mark));
+    ASSERT_TRUE(server.waitForClientGone());
+    std::vector<Bytes> frames = server.frames();
+    ASSERT_GT(frames.size(), framesBefore);
+    const Bytes& leave = frames.back();
+    EXPECT_EQ(testsupport::Hex(leave, 0, 8), "00 00 00 10 00 00 00 00") << "no seat was given yet";
+    EXPECT_EQ(Bytes(leave.begin() + 8, leave.end()), Bytes(264, 0));
+    EXPECT_EQ(hall.state(), QProcess::Running) << "the client stays, waiting";
+
+    // Connect again: the same login frame, type 18.
+    server.clearReceived();
+    mark = HallCount();
+    Command("post 0x16");
+    ASSERT_TRUE(server.waitForClient(15000));
+    ASSERT_TRUE(server.waitForFrames(1, 15000));
+    EXPECT_EQ(server.frames()[0][3], MSG_LOGIN);
+    EXPECT_EQ(server.frames()[0][16], 'e');
+    ASSERT_TRUE(WaitForHall("received 0x303", mark));
+
+    // Leave now.
+    server.send(FrameBuilder(MSG_LOGIN).value(3, 1));
+    server.clearReceived();
+    mark = HallCount();
+    Command("post 0x400");
+    ASSERT_TRUE(WaitForHall("received 0x400", mark));
+    ASSERT_TRUE(server.waitForClientGone());
+    bool leaveSent = false;
+    for (const Bytes& f : server.frames()) leaveSent |= f[3] == MSG_CONTINUE;
+    EXPECT_TRUE(leaveSent);
+}
+
+TEST_F(ClientProcess, SecondCopyFromTheSameFolderIsRefused) {
+    StartHall(Line());
+    ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DORVANA_MESSAGE_BOX", "print");
+    env.insert("DORVANA_CAMERA", "none");
+    second.setProcessEnvironment(env);
+    second.start(program, {QString::fromStdString(Line("other"))});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains("Dorvana麻将游戏已经运行！"));
+    EXPECT_EQ(server.frames().size(), 1u) << "the second copy never connects";
+}
+
+TEST_F(ClientProcess, NoCommandLineEndsAtOnce) {
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DORVANA_MESSAGE_BOX", "print");
+    env.insert("DORVANA_CAMERA", "none");
+    client.setProcessEnvironment(env);
+    client.start(program, {});
+    ASSERT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(client.readAllStandardError()).contains("本游戏需从游戏大厅中启动！"));
+}
+
+}  // namespace

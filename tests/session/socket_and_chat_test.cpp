@@ -1,0 +1,219 @@
+// The socket's receive event and the rings over a real connection (chunks
+// of any size, the ring's overflow), the keep-alive frame, and the display
+// of received chat and system lines.
+#include <gtest/gtest.h>
+
+#include "app/wiring.h"
+#include "platform/gbk.h"
+#include "session/chat_display.h"
+#include "session/frame_codec.h"
+#include "session/scheduler.h"
+#include "session/socket_events.h"
+#include "tests/support/frame_builder.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/session_fixture.h"
+
+namespace {
+
+using namespace session;
+using testsupport::Bytes;
+using testsupport::FrameBuilder;
+using testsupport::Hex;
+
+class SocketEvents : public testsupport::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        auto& socket = forms::mainForm->Winsock1;
+        socket.onDataArrival = Winsock1_DataArrival;
+        socket.onClose = Winsock1_Close;
+        socket.remoteHost = "127.0.0.1";
+        socket.remotePort = server.port();
+        socket.connect();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return socket.state() == platform::sckConnected; }));
+        ASSERT_TRUE(server.waitForClient());
+    }
+    bool WaitForBytes(int32_t n) {
+        return testsupport::WaitFor([&] { return RecvWaiting(state.rings) >= n; });
+    }
+    testsupport::ScriptedServer server;
+};
+
+TEST_F(SocketEvents, ChunksOfAnySizeMakeTheSameFrames) {
+    const Bytes stream = testsupport::Concat({FrameBuilder(MSG_TURN).values(1, 2, 3, 4).token(1, 0),
+                                              FrameBuilder(MSG_SCORE_ITEMS).values(-1, 300, 0, 7).token(2, 0),
+                                              FrameBuilder(MSG_TURN).value(0, 9).token(3, 0)});
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{271}, std::size_t{273}, stream.size()}) {
+        state.rings = Rings{};
+        server.sendInChunks(stream, chunk);
+        ASSERT_TRUE(WaitForBytes(static_cast<int32_t>(stream.size()))) << "chunks of " << chunk;
+        EXPECT_TRUE(state.recvOn);
+        std::vector<int> seen;
+        while (RecvWaiting(state.rings) >= frameSize) {
+            ReadServerFrame(state.rings);
+            seen.push_back(state.rinfo.itype * 1000 + state.rinfo.value(1));
+        }
+        EXPECT_EQ(seen, (std::vector<int>{6002, 17300, 6000})) << "chunks of " << chunk;
+    }
+}
+
+TEST_F(SocketEvents, ChunkOf273BytesLeavesOneByteWaiting) {
+    Bytes bytes = FrameBuilder(MSG_TURN);
+    bytes.push_back(0);
+    server.send(bytes);
+    ASSERT_TRUE(WaitForBytes(273));
+    EXPECT_EQ(state.rings.recvWrite, 273);
+    ReadServerFrame(state.rings);
+    EXPECT_EQ(RecvWaiting(state.rings), 1);
+}
+
+TEST_F(SocketEvents, ArrivalRestartsTheReceivePumpsCount) {
+    state.recvTick = 5;
+    server.send(Bytes(10, 1));
+    ASSERT_TRUE(WaitForBytes(10));
+    EXPECT_EQ(state.recvTick, 0);
+}
+
+TEST_F(SocketEvents, ReceiveRingOverflowEndsTheProgram) {
+    std::vector<int> ends;
+    platform::setProgramEndHandler([&](int status, const std::string&) { ends.push_back(status); });
+    // 128 whole frames never decoded: the last byte would make the ring look empty.
+    state.rings.recvRead = 0;
+    state.rings.recvWrite = 0;
+    Bytes bytes(ringSize - 1, 0);
+    server.send(bytes);
+    ASSERT_TRUE(WaitForBytes(ringSize - 1));
+    EXPECT_TRUE(ends.empty());
+    server.send(Bytes(1, 0));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !ends.empty(); }));
+    platform::setProgramEndHandler(nullptr);
+}
+
+TEST_F(SocketEvents, BytesDuringTheProxyHandshakeNeverReachTheRing) {
+    state.tunnelUp = 0;
+    server.send(Bytes(20, 5));
+    testsupport::WaitFor([&] { return forms::mainForm->Winsock1.bytesReceived() == 0; }, 500);
+    EXPECT_EQ(state.rings.recvWrite, 0);
+    EXPECT_FALSE(state.recvOn);
+}
+
+TEST_F(SocketEvents, PeerCloseClosesTheSocket) {
+    server.closeClient();
+    EXPECT_TRUE(testsupport::WaitFor([] { return forms::mainForm->Winsock1.state() == platform::sckClosed; }));
+}
+
+TEST_F(SocketEvents, KeepAliveFrameCarriesTheSeatAndTheToken) {
+    model::state.table.custom(0).seatMask = 8;
+    dispatch::state.sessionToken(0) = 0x12;
+    dispatch::state.sessionToken(1) = 0x34;
+    TimerKeepAlive_Timer();
+    TimerBong_Timer();
+    ASSERT_TRUE(server.waitForFrames(1));
+    Bytes expected(272, 0);
+    expected[3] = 24;
+    expected[6] = 8;
+    expected[260] = 0x12;
+    expected[261] = 0x34;
+    EXPECT_EQ(server.frames()[0], expected);
+}
+
+class ChatDisplay : public testsupport::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        model::state.table.custom(0).seatMask = 1;
+        state.player(0).nick = "小明";
+        state.player(0).tag = "VIP";
+    }
+    // A chat frame from the seat with this mask, decoded as the pump does.
+    void Receive(uint8_t senderMask, const std::string& text, int voice = 0) {
+        const Bytes frame = FrameBuilder(MSG_CHAT).seat(senderMask).value(0, voice).text(16, text);
+        Rings& r = state.rings;
+        for (uint8_t b : frame) {
+            r.recvRing(r.recvWrite) = b;
+            r.recvWrite = (r.recvWrite + 1) % ringSize;
+        }
+        ReadServerFrame(r);
+    }
+    static std::string LastHistoryLine() {
+        auto& list = forms::talk->Text1;
+        return list.listCount() ? list.list(list.listCount() - 1) : "";
+    }
+};
+
+TEST_F(ChatDisplay, OwnNameBecomesYou) {
+    const struct {
+        const char* received;
+        const char* shown;
+    } cases[] = {
+        {"[VIP]小明说道: 好", "你说道: 好"},
+        {"[VIP]小明对[VIP]小明说", "你对你说"},
+        {"小明和小明", "你和小明"},
+        {"系统提示：小明离开", "系统提示：小明离开"},
+        {"系统提示：[VIP]小明离开", "系统提示：你离开"},
+    };
+    for (const auto& c : cases) {
+        Receive(2, c.received);
+        EXPECT_EQ(LastHistoryLine(), c.shown) << c.received;
+    }
+}
+
+TEST_F(ChatDisplay, SenderBecomesTheRelativeSeatAndOnlyOthersBlink) {
+    Receive(8, "hi");
+    EXPECT_EQ(state.rinfo.seat, 1) << "mask 8 seen from mask 1 is the left seat";
+    EXPECT_EQ(state.chatBlink, 8);
+    state.chatBlink = 0;
+    Receive(1, "echo");
+    EXPECT_EQ(state.rinfo.seat, 0);
+    EXPECT_EQ(state.chatBlink, 0) << "an echo of the own line does not blink";
+}
+
+TEST_F(ChatDisplay, MessageLinesHoldOneTextEachAndShiftUp) {
+    Receive(2, "one");
+    EXPECT_EQ(SysLine(0), "one");
+    Receive(2, "two");
+    EXPECT_EQ(SysLine(1), "two");
+    Receive(2, "three");
+    EXPECT_EQ(SysLine(0), "two");
+    EXPECT_EQ(SysLine(1), "three");
+    Receive(2, std::string(60, 'x'));
+    EXPECT_EQ(SysLine(1), std::string(45, 'x')) << "cut to 45 characters";
+}
+
+TEST_F(ChatDisplay, LongTextWrapsBy46ColumnsAndEndsAtItsFirstNul) {
+    Receive(2, std::string(50, 'a'));
+    auto& list = forms::talk->Text1;
+    ASSERT_EQ(list.listCount(), 2);
+    EXPECT_EQ(list.list(0), std::string(47, 'a')) << "the character that reaches 46 columns ends the line";
+    EXPECT_EQ(list.list(1), " aaa");
+
+    const Bytes frame = FrameBuilder(MSG_CHAT).seat(2).text(16, "ab").at(19, {'c'});
+    Rings& r = state.rings;
+    for (uint8_t b : frame) {
+        r.recvRing(r.recvWrite) = b;
+        r.recvWrite = (r.recvWrite + 1) % ringSize;
+    }
+    ReadServerFrame(r);
+    EXPECT_EQ(LastHistoryLine(), "ab");
+}
+
+TEST_F(ChatDisplay, DoubleByteCharacterOnTheFieldsLastByteTakesTheNext) {
+    const std::string gbk = platform::toGbk("好");
+    FrameBuilder frame(MSG_CHAT);
+    frame.seat(2);
+    for (int i = 16; i < 215; ++i) frame.at(i, {'a'});
+    frame.at(215, {static_cast<uint8_t>(gbk[0]), static_cast<uint8_t>(gbk[1])});
+    Rings& r = state.rings;
+    for (uint8_t b : frame.bytes()) {
+        r.recvRing(r.recvWrite) = b;
+        r.recvWrite = (r.recvWrite + 1) % ringSize;
+    }
+    ReadServerFrame(r);
+    auto& list = forms::talk->Text1;
+    std::string all;
+    for (int i = 0; i < list.listCount(); ++i) all += list.list(i);
+    EXPECT_NE(all.find("好"), std::string::npos);
+    EXPECT_EQ(state.rings.recvRead, frameSize);
+}
+
+}  // namespace
