@@ -8,7 +8,9 @@ class MainForm;
 
 namespace app {
 
-// Binds the main window's chat and toolbar events.
+// Binds the main window's chat and toolbar events. The table's own
+// mouse-move handler, when bound before, still runs after the toolbar's
+// restore step.
 void wireChatAndToolbar(forms::MainForm& f);
 // Installs the wiring of the chat history and quick-phrase windows.
 void wireChatWindows();
