@@ -4,16 +4,22 @@
 #include "platform/application.h"
 #include "platform/failure.h"
 
+// The program ends the way the client always ends, at once: the windows are
+// not torn down one by one after main (their links to the other programs
+// would outlive the registry they are kept in).
 int main(int argc, char** argv) {
     platform::startApplication(argc, argv);
+    int status = 0;
     try {
         app::wireForms();
         app::startClient();
-        return platform::runEventLoop();
+        status = platform::runEventLoop();
     } catch (const platform::ProgramEnd& end) {
-        return end.status;
+        status = end.status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dorvana: %s\n", e.what());
-        return 1;
+        status = 1;
     }
+    platform::endAtEventEdge(status, "");
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "dispatch/dispatcher.h"
 
+#include <array>
+
 #include "dispatch/state.h"
 #include "session/state.h"
 
@@ -9,17 +11,16 @@ namespace {
 
 using Handler = void (*)(session::MessageInfo&);
 
-// The handler of each wire type 1 to 41; nullptr for a type the client does
-// not carry out. The cases of later stages take their places here.
+// The handler of each wire type 1 to 41, nullptr for a type that is passed
+// over (11 to 13, 24 to 28, 30 to 39, and the cases still to come).
 constexpr int lastType = 41;
-const Handler* HandlerTable() {
-    static Handler table[lastType + 1] = {};
-    static bool filled = false;
-    if (!filled) {
-        table[session::MSG_LOGIN] = OnLogin;
-        table[session::MSG_CHAT] = OnChat;
-        filled = true;
-    }
+const std::array<Handler, lastType + 1>& HandlerTable() {
+    static const std::array<Handler, lastType + 1> table = [] {
+        std::array<Handler, lastType + 1> t{};
+        t[session::MSG_LOGIN] = OnLogin;
+        t[session::MSG_CHAT] = OnChat;
+        return t;
+    }();
     return table;
 }
 
@@ -34,7 +35,7 @@ void HandleServerCommand(session::MessageInfo& info) {
         state.sessionToken(1) = raw(261);
     }
     if (info.itype < 1 || info.itype > lastType) return;
-    if (Handler handler = HandlerTable()[info.itype]) handler(info);
+    if (Handler handler = HandlerTable()[static_cast<std::size_t>(info.itype)]) handler(info);
 }
 
 }  // namespace dispatch

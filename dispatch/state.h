@@ -24,6 +24,10 @@ struct State {
     // watcher's display redraws a hand: entries 0 to 3 the red-dragon stack,
     // 4 to 7 the wild-tile stack (counted by SeatHand::frontLow and frontHigh).
     platform::Array<platform::Array<int16_t, 0, 7>, 0, 3> meldInd;
+    // Copies of each tile exposed at the table this hand, by suit index
+    // (0 honours, 1 bamboo, 2 characters, 3 dots) and rank; cleared at each
+    // hand start. Only the hand evaluator reads it.
+    platform::Array<platform::Array<int16_t, 1, 9>, 0, 3> seenTiles;
     // The wall pointers: MJPOINT the position of the next tile drawn from
     // the front, MJFIRST that of the next replacement draw from the back.
     int16_t MJPOINT = 0;
@@ -36,6 +40,14 @@ struct State {
     // seat (entry 0 unused).
     int16_t flowerPending = 0;
     platform::Array<int16_t, 0, 3> flowerCount;
+    // Per-hand counters and lists of the hand's frames, started afresh by
+    // the hand reset and the wall building.
+    platform::Array<int16_t, 0, 1> diceValues;
+    int16_t scoreFrames = 0;
+    platform::Array<int16_t, 0, 4> showList;
+    platform::Array<int16_t, 0, 4> showListOn;
+    int16_t showListSet = 0;
+    int16_t drawFrames = 0;
 
     void reset() { *this = State{}; }
 };

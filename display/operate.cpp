@@ -9,11 +9,11 @@
 #include "dispatch/state.h"
 #include "display/state.h"
 #include "input/state.h"
-#include "layout/state.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
 #include "model/state.h"
 #include "model/table.h"
+#include "model/voice_names.h"
 #include "model/waits.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
@@ -48,8 +48,8 @@ int16_t checkedSlot(long slot) {
 
 // Sets a side's tile size from its constants at the layout scale.
 void setTileSize(int side, double width, double height) {
-    layout::state.tileW(side) = platform::cint(width * sx());
-    layout::state.tileH(side) = platform::cint(height * sy());
+    table().tileW(side) = platform::cint(width * sx());
+    table().tileH(side) = platform::cint(height * sy());
 }
 
 uint8_t relativeSeat(uint8_t seatMask) {
@@ -84,8 +84,8 @@ void moveDiscardToRows(int d) {
     model::SeatHand& h = hand(d);
     static const double discardSize[4][2] = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
     setTileSize(d, discardSize[d][0], discardSize[d][1]);
-    const int w = layout::state.tileW(d), ht = layout::state.tileH(d);
-    platform::Image& image = tileImage(st.lastInd);
+    const int w = table().tileW(d), ht = table().tileH(d);
+    platform::Image& image = tileImage(session::state.lastInd);
     image.move(h.riverX, h.riverY, static_cast<float>(w), static_cast<float>(ht));
     if (d == 0) {
         image.zOrder(1);
@@ -98,7 +98,7 @@ void moveDiscardToRows(int d) {
         // holds 24 images; later discards still go to the rows but are not
         // layered.
         if (st.riverCount < static_cast<int16_t>(st.riverInd.count)) {
-            st.riverInd(st.riverCount) = st.lastInd;
+            st.riverInd(st.riverCount) = session::state.lastInd;
             st.riverCount = static_cast<int16_t>(st.riverCount + 1);
         }
         const int n = st.riverCount;
@@ -155,7 +155,7 @@ void moveDiscardToRows(int d) {
 // Where slot n of another seat's concealed row stands.
 void placeOtherHandTile(int s, platform::Image& image, int n, bool gap) {
     const model::SeatHand& h = hand(s);
-    const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
+    const float w = table().tileW(s), ht = table().tileH(s);
     float left = 0, top = 0;
     int16_t back = 0;
     switch (s) {
@@ -216,7 +216,7 @@ void receiveForOtherSeat(int s, uint8_t count) {
 
 void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
     model::SeatHand& h = hand(0);
-    const int16_t w = layout::state.tileW(0), ht = layout::state.tileH(0);
+    const int16_t w = table().tileW(0), ht = table().tileH(0);
     const int f = h.firstConcealed, c = h.concealedCount;
     if (count != 1) {
         // A deal block of six: faces up, unsorted until the hand is complete.
@@ -260,7 +260,7 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
         wallTile.setVisible(false);
         advanceBack();
         dispatchState.flowerPending = static_cast<int16_t>(dispatchState.flowerPending - 1);
-        if (input::state.autoFollow == 0) model::SortHand(0, h.concealedCount);
+        if (session::state.autoFollow == 0) model::SortHand(0, h.concealedCount);
     } else {
         const int n = checkedSlot(f + c);
         h.concealedCount = platform::narrow16(h.concealedCount + 1);
@@ -306,20 +306,20 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
 // ---- meld geometry --------------------------------------------------------
 
 // Left of own meld slot m while tileW(0) holds the meld width.
-float ownMeldLeft(int m) { return hand(0).handX + (m + 1) * (layout::state.tileW(0) - 2 * sx()); }
+float ownMeldLeft(int m) { return hand(0).handX + (m + 1) * (table().tileW(0) - 2 * sx()); }
 
 // Left and top of another seat's meld slot n.
 float otherMeldLeft(int side, int n) {
     const model::SeatHand& h = hand(side);
     if (side == 1) return h.handX - 5 * sx() * n;
-    if (side == 2) return static_cast<float>(h.handX - n * layout::state.tileW(2));
+    if (side == 2) return static_cast<float>(h.handX - n * table().tileW(2));
     return h.handX - 5 * sx() * n - 10 * sx();
 }
 float otherMeldTop(int side, int n) {
     const model::SeatHand& h = hand(side);
-    if (side == 1) return h.handY + n * (layout::state.tileH(1) - 17 * sy());
+    if (side == 1) return h.handY + n * (table().tileH(1) - 17 * sy());
     if (side == 2) return h.handY;
-    return h.handY - n * (layout::state.tileH(3) - 17 * sy());
+    return h.handY - n * (table().tileH(3) - 17 * sy());
 }
 
 // Copies slot records from high to low so nothing is overwritten before it
@@ -329,7 +329,7 @@ void shiftSlotsUp(int from, int downTo, int by, int shift) {
     for (int i = from; i >= downTo; --i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i - by));
         platform::Image& image = tileImage(h.mj(i).ind);
-        image.setLeft(image.left() + shift * layout::state.tileW(0));
+        image.setLeft(image.left() + shift * table().tileW(0));
     }
 }
 
@@ -340,7 +340,7 @@ void drawOwnMeldFaces(const platform::Array<int16_t, 0, 2>& tiles) {
     for (int i = 2; i >= 0; --i) {
         const int16_t ind = h.mj(checkedSlot(k - i)).ind;
         platform::Image& image = tileImage(ind);
-        image.move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+        image.move(ownMeldLeft(k - i), h.handY, table().tileW(0), table().tileH(0));
         model::ShowTilePicture(ind, facePicture(0, tiles(2 - i)));
         image.zOrder(0);
     }
@@ -363,15 +363,15 @@ void placeSingleKongTile(int side, const platform::Array<int16_t, 0, 2>& tiles) 
             break;
         case 1:
             left = h.handX - 5 * sx() * (i + 1);
-            top = h.handY + (i + 1) * (layout::state.tileH(1) - 17 * sy()) - 17 * sy();
+            top = h.handY + (i + 1) * (table().tileH(1) - 17 * sy()) - 17 * sy();
             break;
         case 2:
-            left = static_cast<float>(h.handX - (i + 1) * layout::state.tileW(2));
+            left = static_cast<float>(h.handX - (i + 1) * table().tileW(2));
             top = h.handY - 18 * sy();
             break;
         default:
             left = tileImage(h.mj(i + 1).ind).left();
-            top = h.handY - (i + 1) * (layout::state.tileH(3) - 17 * sy()) - 17 * sy();
+            top = h.handY - (i + 1) * (table().tileH(3) - 17 * sy()) - 17 * sy();
             break;
         }
         image.move(left, top);
@@ -411,20 +411,20 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
     long picture = 0;
     std::string suffix;
     switch (kind) {
-    case OP_CHOW: picture = 428 + side; suffix = "01.wav"; break;
-    case OP_PUNG: picture = 440 + side; suffix = "02.wav"; break;
+    case OP_CHOW: picture = 428 + side; suffix = model::chowVoiceSuffix; break;
+    case OP_PUNG: picture = 440 + side; suffix = model::pungVoiceSuffix; break;
     case OP_EXPOSED_KONG:
-    case OP_CONCEALED_KONG: picture = 434 + side; suffix = "03.wav"; break;
+    case OP_CONCEALED_KONG: picture = 434 + side; suffix = model::kongVoiceSuffix; break;
     case OP_SINGLE_KONG: {
         // The lone Red Dragon and the wild tile have no word of their own here.
         const bool redDragon = (tiles(2) / 16) % 16 == 1 && tiles(2) % 16 == 5;
         if (!redDragon && tiles(2) != dispatch::state.wildTile) {
             picture = 434 + side;
-            suffix = "03.wav";
+            suffix = model::kongVoiceSuffix;
         }
         break;
     }
-    case OP_WIN: picture = 437 + side; suffix = "09.wav"; break;
+    case OP_WIN: picture = 437 + side; suffix = model::winVoiceSuffix; break;
     default: break;
     }
     std::string file;
@@ -461,11 +461,11 @@ void checkOtherSeatMeld(int side, int16_t kind) {
     case OP_CHOW:
     case OP_PUNG:
         need(c >= 3 && k >= 2 && f + c <= 20 && k + 3 <= 20, "meld slots");
-        tileImage(state.lastInd);
+        tileImage(session::state.lastInd);
         break;
     case OP_EXPOSED_KONG:
         need(c >= 3 && k >= 2 && f + 2 <= 20 && k + 3 <= 20, "kong slots");
-        tileImage(state.lastInd);
+        tileImage(session::state.lastInd);
         break;
     case OP_CONCEALED_KONG:
         need(c >= 4 && k >= 2 && f + c - 1 <= 20 && k + 3 <= 20, "kong slots");
@@ -500,7 +500,7 @@ void checkOwnMeld(int16_t kind) {
     case OP_EXPOSED_KONG:
         need(inConcealed(in.kongChoice(0), 3) && k >= 3, "kong slots");
         for (int i = 0; i <= 2; ++i) tileImage(h.mj(k - i).ind);
-        tileImage(state.lastInd);
+        tileImage(session::state.lastInd);
         break;
     case OP_CONCEALED_KONG:
         need(inConcealed(in.kongChoice(0), 4) && k >= 3, "kong slots");
@@ -530,16 +530,16 @@ void reveal(int s, int k) {
     }
     for (int j = f; j <= f + k - 1; ++j) {
         platform::Image& image = tileImage(h.mj(j).ind);
-        image.setWidth(layout::state.tileW(s));
-        image.setHeight(layout::state.tileH(s));
+        image.setWidth(table().tileW(s));
+        image.setHeight(table().tileH(s));
     }
     if (winner && (k - 2) % 3 != 0) {
         // A win on a discard: the discard joins the end of the winner's hand.
         platform::Image& last = tileImage(h.mj(checkedSlot(f + k - 1)).ind);
         const float L = last.left(), T = last.top();
-        platform::Image& image = tileImage(st.lastInd);
-        model::ShowTilePicture(st.lastInd, facePicture(s, st.lastTile));
-        const float w = layout::state.tileW(s), ht = layout::state.tileH(s);
+        platform::Image& image = tileImage(session::state.lastInd);
+        model::ShowTilePicture(session::state.lastInd, facePicture(s, table().lastTile));
+        const float w = table().tileW(s), ht = table().tileH(s);
         if (s == 1) {
             image.move(L - 5 * sx(), T + ht - 13 * sy(), w, ht);
             image.zOrder(0);
@@ -556,22 +556,19 @@ void reveal(int s, int k) {
 
 std::string VoiceFileName(int seat, const std::string& suffix) {
     const session::PlayerInfo& p = session::state.player(seat);
-    return model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
-           std::to_string(p.voiceDigit) + suffix;
+    // A name the frame's texts would lead out of the voice folder is no name: nothing plays.
+    const std::string name = model::VoiceFileName(p.voiceA, p.voiceB, p.sex, p.voiceDigit, suffix);
+    return name.empty() ? std::string() : model::state.sound.voiceDir + name;
 }
 
 void ShowDiscard(uint8_t seatMask, int16_t tile) {
-    State& st = state;
-    st.lastTile = tile;
+    table().lastTile = tile;
     if (tile == 0) return;
     model::SleepSeconds(0.05f);
     const uint8_t d = relativeSeat(seatMask);
-    const int nibble = (tile / 16) % 16;
-    const int suitDigit = nibble == 4 ? 8 : nibble == 8 ? 4 : nibble;
     const int rank = tile % 16;
-    if (model::state.sound.soundOn != 0)
-        model::PlayWave(VoiceFileName(d, std::to_string(suitDigit) + std::to_string(rank) + ".wav"), 0);
-    st.lastSeat = d;
+    if (model::state.sound.soundOn != 0) model::PlayWave(VoiceFileName(d, model::TileVoiceSuffix(tile)), 0);
+    table().lastSeat = d;
     if (d == 0) return;
     try {
         static const double size[4][2] = {{0, 0}, {48, 35}, {30, 36}, {48, 35}};
@@ -581,12 +578,12 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
         if (h.concealedCount < 1) platform::fail(platform::FailureKind::Subscript, "no concealed tile to discard");
         const int16_t ind = h.mj(checkedSlot(h.firstConcealed + h.concealedCount - 1)).ind;
         platform::Image& image = tileImage(ind);
-        st.lastInd = ind;
+        session::state.lastInd = ind;
         model::ShowTilePicture(ind, static_cast<int16_t>(36 * d + 9 * suitIndex(tile) + rank - 1));
         const platform::PictureBox& surface = mainForm().Pic1;
         const float surfaceW = surface.width() / 15.0f, surfaceH = surface.height() / 15.0f;
         // Centred with the image's size from before the resize.
-        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, layout::state.tileW(d), layout::state.tileH(d));
+        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, table().tileW(d), table().tileH(d));
         // The right seat's discard goes behind the other images of the table.
         image.zOrder(d == 3 ? 1 : 0);
         h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
@@ -598,11 +595,11 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
 void ReceiveTiles(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles, int16_t afterFlower) {
     State& st = state;
     if (afterFlower == 0) {
-        if (st.lastTaken != 0 || st.lastInd < 0 || st.lastTile <= 0) {
+        if (st.lastTaken != 0 || session::state.lastInd < 0 || table().lastTile <= 0) {
             st.lastTaken = 0;
         } else {
             if (count == 1) model::SleepSeconds(0.4f);
-            const int d = st.lastSeat;
+            const int d = table().lastSeat;
             // The own discard waits until the seat to the right receives.
             const bool moves = (d == 0 && seatMask == hand(3).seatMask) || (d >= 1 && d <= 3);
             if (moves) {
@@ -669,9 +666,9 @@ void LayoutOwnExposedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 2>
         model::ShowTilePicture(ind, facePicture(0, tiles(2 - i)));
     }
     // The claimed discard is the fourth tile, on top of the middle one.
-    platform::Image& fourth = tileImage(state.lastInd);
-    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
-    model::ShowTilePicture(state.lastInd, facePicture(0, tiles(2)));
+    platform::Image& fourth = tileImage(session::state.lastInd);
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), table().tileW(0), table().tileH(0));
+    model::ShowTilePicture(session::state.lastInd, facePicture(0, tiles(2)));
     fourth.zOrder(0);
     setTileSize(0, 48, 78);
     shiftSlotsUp(kongSlot + 2, f + 3, 3, 3);
@@ -683,36 +680,34 @@ void LayoutOwnConcealedKong(int16_t kongSlot, const platform::Array<int16_t, 0, 
     setTileSize(0, 45, 60);
     for (int i = 2; i >= 0; --i) {
         const int16_t ind = h.mj(checkedSlot(k - i)).ind;
-        tileImage(ind).move(ownMeldLeft(k - i), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+        tileImage(ind).move(ownMeldLeft(k - i), h.handY, table().tileW(0), table().tileH(0));
         model::ShowTilePicture(ind, 8);
     }
-    State& st = state;
-    st.lastInd = h.mj(checkedSlot(kongSlot + 3)).ind;
-    platform::Image& fourth = tileImage(st.lastInd);
-    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), layout::state.tileW(0), layout::state.tileH(0));
+    session::state.lastInd = h.mj(checkedSlot(kongSlot + 3)).ind;
+    platform::Image& fourth = tileImage(session::state.lastInd);
+    fourth.move(tileImage(h.mj(k - 1).ind).left(), h.handY - 18 * sy(), table().tileW(0), table().tileH(0));
     fourth.zOrder(0);
-    model::ShowTilePicture(st.lastInd, facePicture(0, tiles(2)));
+    model::ShowTilePicture(session::state.lastInd, facePicture(0, tiles(2)));
     setTileSize(0, 48, 78);
     for (int i = kongSlot + 3; i >= f + 4; --i) h.mj(checkedSlot(i)) = h.mj(checkedSlot(i - 4));
     for (int i = f + 3; i <= f + c - 2; ++i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
         tileImage(h.mj(i).ind)
-            .move(static_cast<float>(h.handX + i * layout::state.tileW(0)), h.handY, layout::state.tileW(0), layout::state.tileH(0));
+            .move(static_cast<float>(h.handX + i * table().tileW(0)), h.handY, table().tileW(0), table().tileH(0));
     }
 }
 
 void LayoutOwnSingleKong(int16_t addSlot) {
     model::SeatHand& h = hand(0);
     const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
-    State& st = state;
     // The added tile becomes the claimable last discard: another seat may rob it.
-    st.lastInd = h.mj(checkedSlot(k - 2)).ind;
-    st.lastTile = h.mj(checkedSlot(addSlot)).value;
+    session::state.lastInd = h.mj(checkedSlot(k - 2)).ind;
+    table().lastTile = h.mj(checkedSlot(addSlot)).value;
     setTileSize(0, 48, 78);
     for (int i = addSlot; i <= f + c - 2; ++i) {
         h.mj(checkedSlot(i)) = h.mj(checkedSlot(i + 1));
         platform::Image& image = tileImage(h.mj(i).ind);
-        image.setLeft(image.left() - layout::state.tileW(0));
+        image.setLeft(image.left() - table().tileW(0));
     }
 }
 
@@ -747,7 +742,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
         } else {
             h.mj(k - 2) = h.mj(f);
             h.mj(k - 1) = h.mj(f + 1);
-            h.mj(k).ind = st.lastInd;
+            h.mj(k).ind = session::state.lastInd;
             if (kind == OP_PUNG) {
                 for (int i = 0; i <= 2; ++i) {
                     h.mj(k - 2 + i).typ = model::SLOT_PUNG;
@@ -762,7 +757,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
                 const int16_t ind = h.mj(n).ind;
                 platform::Image& image = tileImage(ind);
                 model::ShowTilePicture(ind, facePicture(side, tiles(n - (k - 2))));
-                image.move(otherMeldLeft(side, n), otherMeldTop(side, n), layout::state.tileW(side), layout::state.tileH(side));
+                image.move(otherMeldLeft(side, n), otherMeldTop(side, n), table().tileW(side), table().tileH(side));
                 if (side == 1) image.zOrder(0);
                 if (side == 3) image.zOrder(1);
             }
@@ -771,11 +766,11 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             platform::Image& moved = tileImage(h.mj(checkedSlot(L)).ind);
             platform::Image& before = tileImage(h.mj(checkedSlot(L - 1)).ind);
             if (side == 1)
-                moved.move(before.left() - 5 * sx(), before.top() + 0.65f * layout::state.tileW(1));
+                moved.move(before.left() - 5 * sx(), before.top() + 0.65f * table().tileW(1));
             else if (side == 2)
-                moved.setLeft(h.handX - (L + 1.3f) * layout::state.tileW(2));
+                moved.setLeft(h.handX - (L + 1.3f) * table().tileW(2));
             else
-                moved.move(before.left() - 5 * sx(), before.top() - 0.65f * layout::state.tileW(3));
+                moved.move(before.left() - 5 * sx(), before.top() - 0.65f * table().tileW(3));
         }
         break;
 
@@ -789,20 +784,20 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             h.mj(k - 2) = h.mj(f + 2);
             if (kind == OP_CONCEALED_KONG) {
                 // The seat's latest drawn tile is shown face up on top.
-                st.lastInd = h.mj(f + c - 1).ind;
-                st.opInd(st.opCount) = st.lastInd;
+                session::state.lastInd = h.mj(f + c - 1).ind;
+                st.opInd(st.opCount) = session::state.lastInd;
                 st.opTile(st.opCount) = tiles(2);
                 st.opSeat(st.opCount) = static_cast<uint8_t>(side);
                 st.opCount = static_cast<uint8_t>(st.opCount + 1);
             }
-            tileImage(st.lastInd).zOrder(0);
+            tileImage(session::state.lastInd).zOrder(0);
             h.concealedCount = static_cast<int16_t>(c - 3);
             h.firstConcealed = static_cast<int16_t>(f + 3);
         }
         for (int n = k - 2; n <= k; ++n) {
             platform::Image& image = tileImage(h.mj(n).ind);
-            image.setHeight(layout::state.tileH(side));
-            image.setWidth(layout::state.tileW(side));
+            image.setHeight(table().tileH(side));
+            image.setWidth(table().tileW(side));
         }
         if (side == 0) {
             if (kind == OP_EXPOSED_KONG)
@@ -813,9 +808,9 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             h.firstConcealed = static_cast<int16_t>(h.firstConcealed + 3);
             if (kind == OP_CONCEALED_KONG) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
         } else {
-            platform::Image& fourth = tileImage(st.lastInd);
-            fourth.setHeight(layout::state.tileH(side));
-            fourth.setWidth(layout::state.tileW(side));
+            platform::Image& fourth = tileImage(session::state.lastInd);
+            fourth.setHeight(table().tileH(side));
+            fourth.setWidth(table().tileW(side));
             for (int n = k - 2; n <= k; ++n) {
                 const int16_t ind = h.mj(n).ind;
                 platform::Image& image = tileImage(ind);
@@ -827,12 +822,12 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             }
             platform::Image& middle = tileImage(h.mj(k - 1).ind);
             if (side == 2) {
-                fourth.move(static_cast<float>(h.handX - (k - 1) * layout::state.tileW(2)), h.handY - 18 * sy());
+                fourth.move(static_cast<float>(h.handX - (k - 1) * table().tileW(2)), h.handY - 18 * sy());
             } else {
                 fourth.move(middle.left(), middle.top() - 18 * sy());
                 fourth.zOrder(0);
             }
-            model::ShowTilePicture(st.lastInd, facePicture(side, tiles(2)));
+            model::ShowTilePicture(session::state.lastInd, facePicture(side, tiles(2)));
             if (kind == OP_CONCEALED_KONG) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
         }
         h.meldEnd = static_cast<int16_t>(k + 3);
@@ -845,14 +840,14 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
         if (side != 0) {
             h.mj(k - 2) = h.mj(f + c - 1);
             tileImage(h.mj(k - 2).ind).setVisible(false);
-            st.lastInd = h.mj(k - 2).ind;
-            st.lastTile = tiles(2);
+            session::state.lastInd = h.mj(k - 2).ind;
+            table().lastTile = tiles(2);
             h.concealedCount = static_cast<int16_t>(c - 1);
         }
         platform::Image& added = tileImage(h.mj(k - 2).ind);
         added.zOrder(0);
-        added.setHeight(layout::state.tileH(side));
-        added.setWidth(layout::state.tileW(side));
+        added.setHeight(table().tileH(side));
+        added.setWidth(table().tileW(side));
         if (tiles(2) == 0x15) h.mj(0) = h.mj(k - 2);
         if (side == 0) {
             LayoutOwnSingleKong(in.kongChoice(0));
@@ -873,9 +868,9 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
                 if ((h.concealedCount - 2) % 3 != 0) {
                     // Won on another seat's discard: it stands beside the hand.
                     const int last = checkedSlot(h.firstConcealed + h.concealedCount - 1);
-                    const float left = tileImage(h.mj(last).ind).left() + layout::state.tileW(0);
-                    tileImage(st.lastInd).move(left, h.handY, layout::state.tileW(0), layout::state.tileH(0));
-                    model::ShowTilePicture(st.lastInd, facePicture(0, st.lastTile));
+                    const float left = tileImage(h.mj(last).ind).left() + table().tileW(0);
+                    tileImage(session::state.lastInd).move(left, h.handY, table().tileW(0), table().tileH(0));
+                    model::ShowTilePicture(session::state.lastInd, facePicture(0, table().lastTile));
                 }
             }
         }
@@ -933,8 +928,8 @@ void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values)
         model::SortHand(0, own.concealedCount);
         for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
             platform::Image& image = tileImage(own.mj(checkedSlot(j)).ind);
-            image.setWidth(layout::state.tileW(0));
-            image.setHeight(layout::state.tileH(0));
+            image.setWidth(table().tileW(0));
+            image.setHeight(table().tileH(0));
         }
     }
     for (int s = 1; s <= 3; ++s) {

@@ -52,8 +52,9 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
 // known, every hand is laid open and the winning tile set apart.
 void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values);
 
-// The voice file of a seat's player: the voice folder, "v", the two name
-// parts, the sex and the voice digit, then the suffix.
+// The voice file of a seat's player in the voice folder: "v", the two name
+// parts, the sex and the voice digit, then the suffix; "" when the player's
+// texts would make no safe name (nothing plays then).
 std::string VoiceFileName(int seat, const std::string& suffix);
 
 }  // namespace display

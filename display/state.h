@@ -30,13 +30,8 @@ struct State {
     // it back to 0.
     platform::Array<int64_t, 0, 3> totalValue;
 
-    // The discard that waits at the table centre until it is claimed or the
-    // next tile is received: its tile code (0 none), its tile image (-1 none)
-    // and its discarder's relative seat. lastTaken is -1 after a kong so the
-    // replacement draw does not move the discard again.
-    int16_t lastTile = 0;
-    int16_t lastInd = -1;
-    uint8_t lastSeat = 0;
+    // -1 after a kong, so the replacement draw that follows does not move
+    // the waiting discard (model lastTile, session lastInd) again.
     int16_t lastTaken = 0;
 
     // Other seats' concealed kongs: the image shown face up on top, its tile

@@ -12,16 +12,30 @@ struct State {
     // seat the turn with a hand of 3n + 2 tiles; cleared by a discard, the
     // claim buttons and the hand resets.
     int16_t canDiscard = 0;
-    // -1 while automatic play keeps playing the hand; cleared per hand by the
-    // wall building.
-    int16_t autoFollow = 0;
-    // -1 after an own chow was laid; cleared per hand by the wall building.
+    // -1 once a pass or a claim was queued for the current claim offer of
+    // the own seat (the win request excepted); cleared by each own MSG_TURN.
+    // The state of the answer itself (claimState) is the session's, beside
+    // the turn countdown that sets it.
+    int16_t opSent = 0;
+    // The offer per claim button (0 chow, 1 pung, 2 kong, 3 win, 4 pass):
+    // 2 offered by the current own MSG_TURN, 0 not.
+    platform::Array<int16_t, 0, 4> opOffered;
+    // value(0) of the last own MSG_TURN that offered a kong kind, kept whole.
+    int16_t allowedOps = 0;
+    // -1 once the own seat has laid a chow in this hand; from the discard
+    // after it the automatic player plays every turn (session autoFollow).
+    // autoHold is tested with autoFollow and only ever 0. Both are cleared
+    // when the walls of a hand are built.
     int16_t chowLaid = 0;
-    // The own hand slots the player chose for the claim just requested: the
-    // lower and the higher tile of a chow; the first own tile of a kong, or
-    // the slot of the added tile of a one-tile kong.
-    platform::Array<int16_t, 0, 1> chowChoice;
-    platform::Array<int16_t, 0, 0> kongChoice;
+    int16_t autoHold = 0;
+    // Hand slots of the chow options, two per option, the lower rank first;
+    // entries 0 and 1 hold the chow that was sent, which the display reads
+    // when the server confirms it.
+    platform::Array<int16_t, 0, 5> chowChoice;
+    // Hand slots of the kong options in the order found; entry 0 holds the
+    // kong that was sent. Entries beyond the last one written keep older
+    // values.
+    platform::Array<int16_t, 0, 9> kongChoice;
     // The player pressed the ready button.
     int16_t readyClicked = 0;
 

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <random>
 
+#include "dispatch/state.h"
+#include "display/state.h"
 #include "input/state.h"
 #include "layout/layout.h"
 #include "layout/scale.h"
 #include "layout/state.h"
+#include "session/state.h"
 #include "model/hall_window.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
@@ -48,11 +51,11 @@ float tableHeight(const MainForm& f) { return f.Pic1.height() / f.Pic1.container
 void roll(MainForm& f, int16_t first, int16_t second) {
     const int n = 20 + randomBelow(5);
     for (int j = 0; j <= n; ++j) {
-        for (int d = 0; d <= 1; ++d) f.Sai_Image(d).setPicture(f.SZ_Image(6 + randomBelow(10)).picture());
+        for (int d = 0; d <= 1; ++d) f.Sai_Image(d).setPicture(f.SZ_Image(6 + randomBelow(10)).pictureData());
         if (j == n) {
             const int16_t faces[2] = {first, second};
             for (int d = 0; d <= 1; ++d)
-                if (faces[d] >= 1 && faces[d] <= 6) f.Sai_Image(d).setPicture(f.SZ_Image(faces[d] - 1).picture());
+                if (faces[d] >= 1 && faces[d] <= 6) f.Sai_Image(d).setPicture(f.SZ_Image(faces[d] - 1).pictureData());
         }
         model::WaitSeconds(0.002f);
     }
@@ -62,26 +65,26 @@ void roll(MainForm& f, int16_t first, int16_t second) {
 // paths that each hand starts afresh.
 void resetHandValues() {
     for (int i = 0; i <= 15; ++i) {
-        state.opInd(i) = 0;
-        state.opTile(i) = 0;
-        state.opSeat(i) = 0;
+        display::state.opInd(i) = 0;
+        display::state.opTile(i) = 0;
+        display::state.opSeat(i) = 0;
     }
-    state.opCount = 0;
-    state.diceValues(0) = 0;
-    state.diceValues(1) = 0;
-    state.opDetail = 0;
-    state.scoreFrames = 0;
+    display::state.opCount = 0;
+    dispatch::state.diceValues(0) = 0;
+    dispatch::state.diceValues(1) = 0;
+    session::state.opDetail = 0;
+    dispatch::state.scoreFrames = 0;
     for (int i = 0; i <= 4; ++i) {
-        state.showList(i) = 0;
-        state.showListOn(i) = 0;
+        dispatch::state.showList(i) = 0;
+        dispatch::state.showListOn(i) = 0;
     }
-    state.showListSet = 0;
-    state.flowerPending = 0;
-    state.drawFrames = 0;
+    dispatch::state.showListSet = 0;
+    dispatch::state.flowerPending = 0;
+    dispatch::state.drawFrames = 0;
     for (int s = 0; s <= 3; ++s) model::state.table.custom(s).flowersShown = 0;
-    for (int i = 1; i <= 3; ++i) state.flowerCount(i) = 0;
+    for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 0;
     input::state.chowLaid = 0;
-    input::state.autoFollow = 0;
+    session::state.autoFollow = 0;
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ void AnimateSeatDraw(int16_t windIndex) {
     MainForm& f = *forms::mainForm;
     playOnce(3);
     // Four standing backs side by side in the middle of the table.
-    const int16_t w = state.tileW(0), h = state.tileH(0);
+    const int16_t w = model::state.table.tileW(0), h = model::state.table.tileH(0);
     const float x0 = tableWidth(f) / 2 - 2 * w;
     const int16_t y0 = platform::cint(tableHeight(f) / 2 - h);
     for (int i = 0; i <= 3; ++i) {
@@ -137,7 +140,7 @@ void AnimateWallBuilding() {
             for (int s = 0; s <= 3; ++s) {
                 for (int r = 2; r >= 0; --r) {
                     platform::Image& tile = f.MJ_Image(36 * s + 3 * c + r);
-                    tile.setPicture(f.MJ_Image(36 * s + r).picture());
+                    tile.setPicture(f.MJ_Image(36 * s + r).pictureData());
                     tile.setVisible(true);
                 }
             }

@@ -5,6 +5,8 @@
 #include "layout/layout.h"
 #include "layout/scale.h"
 #include "layout/state.h"
+#include "video/relay.h"
+#include "session/state.h"
 #include "model/image_resource.h"
 #include "model/state.h"
 #include "resources/forms/main_form.h"
@@ -65,14 +67,14 @@ void LayoutTable() {
         button.zOrder(0);
     }
     for (int i = 0; i <= 8; ++i) {
-        state.btnDone(i) = 0;
+        session::state.btnDone(i) = false;
         state.btnHover(i) = 0;
         f.AnNiu(i).setWidth(sx(i == 0 ? 50 : 60));
         f.AnNiu(i).setHeight(sy(30));
         loadPicture(f.AnNiu(i), pics.picButton(i <= 2 ? 2 * i : 2 * i + 2));
     }
     // 5. The ready button counts as pressed until a hand ends.
-    state.btnDone(2) = -1;
+    session::state.btnDone(2) = true;
 
     // 6. Two rows of four beside the send button.
     f.AnNiu(0).setTop(sy(730));
@@ -104,7 +106,7 @@ void LayoutTable() {
 
     // 8.
     state.gameStartSeen = 0;
-    state.handOpen = 0;
+    session::state.handOpen = 0;
 
     // 9.
     LayoutPlayerInfo();
@@ -347,18 +349,18 @@ void LayoutTablePanels() {
     camera.setCaptureSettingA(false);
     camera.setVisible(false);
     if (camera.startCapture() == 0) {
-        state.cameraOn = -1;
+        video::state.cameraOn = -1;
         f.PicLocal(0).setVisible(true);
         camera.setVisible(true);
         camera.zOrder(0);
         f.PicLocal(0).zOrder(0);
     } else {
-        state.cameraOn = 0;
+        video::state.cameraOn = 0;
         camera.setVisible(false);
     }
 
     // 12.
-    if (state.cameraOn == 0) PostSysmsg("您没有视频设备或您的视频源正在使用。");
+    if (video::state.cameraOn == 0) PostSysmsg("您没有视频设备或您的视频源正在使用。");
 }
 
 }  // namespace layout

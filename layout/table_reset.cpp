@@ -20,8 +20,8 @@ constexpr int kWallH[4] = {50, 35, 36, 35};
 
 void setWallTileSizes() {
     for (int s = 0; s <= 3; ++s) {
-        state.tileW(s) = sx16(kWallW[s]);
-        state.tileH(s) = sy16(kWallH[s]);
+        model::state.table.tileW(s) = sx16(kWallW[s]);
+        model::state.table.tileH(s) = sy16(kWallH[s]);
     }
 }
 
@@ -139,8 +139,8 @@ void placeFlowers(MainForm& f) {
 
 void ClearTable() {
     MainForm& f = *forms::mainForm;
-    state.lastInd = -1;
-    state.blinkPrev = -1;
+    session::state.lastInd = -1;
+    session::state.blinkPrev = -1;
     setWallTileSizes();
     for (int i = 0; i <= 143; ++i) {
         f.MJ_Image(i).setVisible(false);
@@ -156,7 +156,7 @@ void ClearTable() {
     for (int i = 0; i <= 3; ++i) session::state.seatNames(i) = "";
     f.VQ_Image.setVisible(false);
     // A watcher keeps the dealer caption of the seat it watches.
-    if (state.watchMode == 0) f.Zhuang.setCaption("");
+    if (session::state.watchMode == 0) f.Zhuang.setCaption("");
 }
 
 void ResetTableView() {
@@ -178,8 +178,8 @@ void ResetTableView() {
     setWallTileSizes();
     for (int s = 0; s <= 3; ++s) {
         for (int i = 36 * s; i <= 36 * s + 35; ++i) {
-            f.MJ_Image(i).setWidth(state.tileW(s));
-            f.MJ_Image(i).setHeight(state.tileH(s));
+            f.MJ_Image(i).setWidth(model::state.table.tileW(s));
+            f.MJ_Image(i).setHeight(model::state.table.tileH(s));
         }
     }
 

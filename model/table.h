@@ -91,6 +91,16 @@ struct Table {
     // the table is multiplied by scaleX, every top and height by scaleY.
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+
+    // Tile image size in table pixels per relative seat for the current
+    // drawing step; every drawing procedure sets them before it places images.
+    platform::Array<int16_t, 0, 3> tileW;
+    platform::Array<int16_t, 0, 3> tileH;
+    // The last discard: its tile code (the claimable tile) and its
+    // discarder's relative seat. Its tile image is the session's lastInd,
+    // which the blink task lights.
+    int16_t lastTile = 0;
+    uint8_t lastSeat = 0;
 };
 
 // The hand order: true when a belongs after b, that is when its suit bit is

@@ -1,8 +1,10 @@
 #include "session/chat_display.h"
 
 #include "chat/filter_chat.h"
+#include "layout/layout.h"
 #include "model/sound.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "model/waits.h"
 #include "platform/gbk.h"
 #include "resources/forms/main_form.h"
@@ -43,26 +45,7 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
-std::string ByteCharacter(int code) {
-    return platform::fromGbk(std::string(1, static_cast<char>(code & 0xFF)));
-}
-
 }  // namespace
-
-void ShowSystemLine(const std::string& text) {
-    auto& sysmsg = forms::mainForm->Sysmsg;
-    if (sysmsg(1).listCount() > 0) {
-        const std::string up = sysmsg(1).list(0);
-        sysmsg(0).clear();
-        sysmsg(0).addItem(up);
-        sysmsg(1).clear();
-        sysmsg(1).addItem(text);
-    } else if (sysmsg(0).listCount() > 0) {
-        sysmsg(1).addItem(text);
-    } else {
-        sysmsg(0).addItem(text);
-    }
-}
 
 void ClearSystemLines() {
     forms::mainForm->Sysmsg(0).clear();
@@ -78,11 +61,11 @@ void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& f
 
     if (rinfo.value(0) == 1 && sender != 0) {
         const PlayerInfo& p = state.player(sender);
+        // A name the frame's texts would lead out of the voice folder is no name: nothing plays.
+        const std::string name = model::VoiceFileName(p.voiceA, p.voiceB, p.sex, p.voiceDigit,
+                                                      model::PhraseVoiceSuffix(rinfo.value(2), rinfo.value(3)));
         model::StopWave();
-        model::PlayWave(model::state.sound.voiceDir + "v" + p.voiceA + p.voiceB + std::to_string(p.sex) +
-                            std::to_string(p.voiceDigit) + ByteCharacter(rinfo.value(2)) +
-                            std::to_string(rinfo.value(3)) + ".wav",
-                        0);
+        model::PlayWave(name.empty() ? std::string() : model::state.sound.voiceDir + name, 0);
         model::SetWaveVolume(3000);
     }
 
@@ -98,7 +81,7 @@ void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& f
     model::AddWrappedLines(history, text, historyColumns);
     history.setTopIndex(history.listCount() - 1);
 
-    ShowSystemLine(platform::leftCharacters(text, lineCharacters));
+    layout::PostSysmsg(platform::leftCharacters(text, lineCharacters));
     if (sender != 0) state.chatBlink = 8;
 }
 

@@ -13,11 +13,6 @@ namespace session {
 // relative seat, and the text (frame bytes 16 to 215, GBK) is shown.
 void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& frame);
 
-// Shows one line in the two system message lines: line 0 when both are
-// empty, line 1 when only line 1 is, and when line 1 holds a text that text
-// moves up to line 0 and the new one takes line 1.
-void ShowSystemLine(const std::string& text);
-
 // Empties both system message lines.
 void ClearSystemLines();
 

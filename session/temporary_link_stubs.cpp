@@ -1,5 +1,5 @@
 // Link stand-ins for procedures that other branches are building right now
-// (the layout, the chat word filter, the SOCKS5 tunnel). Each is weak, so
+// (the chat word filter, the SOCKS5 tunnel). Each is weak, so
 // the program links before those branches are merged. Delete this file
 // when they are: while it is in the library, a member that only defines
 // these names may not be pulled from the archive at all. None of them does
@@ -7,15 +7,7 @@
 #include <string>
 
 #include "chat/filter_chat.h"
-#include "layout/layout.h"
 #include "session/proxy.h"
-
-namespace layout {
-__attribute__((weak)) void LayoutTable() {}
-__attribute__((weak)) void LayoutTablePanels() {}
-__attribute__((weak)) void ClearTable() {}
-__attribute__((weak)) void ResetTableView() {}
-}  // namespace layout
 
 namespace chat {
 __attribute__((weak)) std::string FilterChat(const std::string& text) { return text; }

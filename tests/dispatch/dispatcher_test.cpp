@@ -127,7 +127,7 @@ TEST_F(Dispatcher, WebPanelOpensOnlyWebAddresses) {
         {"http://127.0.0.1/a b", false},
     };
     for (const auto& c : cases) {
-        ResetWindows();
+        FreshMainWindow();
         session::state.webFailed = 0;
         Dispatch(FrameBuilder(MSG_LOGIN).value(3, 1).text(16, c.address));
         EXPECT_EQ(session::state.webPanelUrl, c.address);
@@ -158,7 +158,7 @@ TEST_F(Dispatcher, RefusedLoginTellsTheHallShowsWhyAndEnds) {
                  {3, "验证错误，请重新登陆游戏！"}};
     for (const auto& c : cases) {
         testsupport::RecordingHall hall;
-        ResetWindows();
+        FreshMainWindow();
         EXPECT_TRUE(EndsProgram([&] { Dispatch(FrameBuilder(MSG_LOGIN).value(3, c.result)); })) << c.result;
         EXPECT_EQ(SysLine(0), c.line);
         EXPECT_EQ(session::state.turnRunning, 0);

@@ -29,8 +29,8 @@ protected:
         const int slot = h.firstConcealed + h.concealedCount - 1;
         platform::Image& image = tile(h.mj(slot).ind);
         image.move((1024 - image.width()) / 2, (768 - image.height()) / 2);
-        ds().lastInd = h.mj(slot).ind;
-        ds().lastSeat = 0;
+        session::state.lastInd = h.mj(slot).ind;
+        model::state.table.lastSeat = 0;
         h.concealedCount--;
         display::ShowDiscard(kSeatMask[0], h.mj(slot).value);
     }

@@ -15,8 +15,8 @@ protected:
     // The own tile click's share: the image to the table centre, recorded.
     void ownDiscard(int slot) {
         model::SeatHand& h = hand(0);
-        ds().lastInd = h.mj(slot).ind;
-        ds().lastSeat = 0;
+        session::state.lastInd = h.mj(slot).ind;
+        model::state.table.lastSeat = 0;
         display::ShowDiscard(kSeatMask[0], h.mj(slot).value);
     }
 };
@@ -37,9 +37,9 @@ TEST_F(DiscardTest, AnotherSeatsDiscardShowsItsLastTileFaceUpAtTheCentre) {
         recorder->calls.clear();
         display::ShowDiscard(kSeatMask[c.seat], 0x43);
 
-        EXPECT_EQ(ds().lastTile, 0x43);
-        EXPECT_EQ(ds().lastSeat, c.seat);
-        EXPECT_EQ(ds().lastInd, last);
+        EXPECT_EQ(model::state.table.lastTile, 0x43);
+        EXPECT_EQ(model::state.table.lastSeat, c.seat);
+        EXPECT_EQ(session::state.lastInd, last);
         EXPECT_EQ(h.concealedCount, 12);
         EXPECT_EQ(tile(last).pictureId(), picture(36 * c.seat + 18 + 2));
         EXPECT_FLOAT_EQ(tile(last).left(), (1024 - oldW) / 2);
@@ -60,13 +60,13 @@ TEST_F(DiscardTest, AnotherSeatsDiscardShowsItsLastTileFaceUpAtTheCentre) {
 }
 
 TEST_F(DiscardTest, TileZeroOnlyClearsTheLastDiscard) {
-    ds().lastInd = 77;
-    ds().lastSeat = 2;
+    session::state.lastInd = 77;
+    model::state.table.lastSeat = 2;
     recorder->calls.clear();
     display::ShowDiscard(kSeatMask[1], 0);
-    EXPECT_EQ(ds().lastTile, 0);
-    EXPECT_EQ(ds().lastInd, 77);
-    EXPECT_EQ(ds().lastSeat, 2);
+    EXPECT_EQ(model::state.table.lastTile, 0);
+    EXPECT_EQ(session::state.lastInd, 77);
+    EXPECT_EQ(model::state.table.lastSeat, 2);
     EXPECT_EQ(hand(1).concealedCount, 13);
     EXPECT_TRUE(recorder->calls.empty());
 }
@@ -76,7 +76,7 @@ TEST_F(DiscardTest, OwnDiscardIsSpokenButNothingMoves) {
     const float left = tile(ind).left();
     recorder->calls.clear();
     ownDiscard(5);
-    EXPECT_EQ(ds().lastSeat, 0);
+    EXPECT_EQ(model::state.table.lastSeat, 0);
     EXPECT_EQ(tile(ind).left(), left);
     EXPECT_EQ(hand(0).concealedCount, 13);
     ASSERT_EQ(soundCalls("create ").size(), 1u);
@@ -92,11 +92,20 @@ TEST_F(DiscardTest, DotsAreSpokenWithDigitFourAndCharactersWithEight) {
     EXPECT_EQ(calls[1].substr(calls[1].size() - 6), "19.wav");
 }
 
+TEST_F(DiscardTest, VoiceNamesNeverLeaveTheVoiceFolder) {
+    session::state.player(2).voiceA = "../../x";
+    recorder->calls.clear();
+    display::ShowDiscard(kSeatMask[2], 0x43);
+    EXPECT_EQ(soundCalls("create "), std::vector<std::string>{"create "});
+    EXPECT_EQ(model::state.table.lastSeat, 2);  // the discard is shown all the same
+    EXPECT_EQ(hand(2).concealedCount, 12);
+}
+
 TEST_F(DiscardTest, ADiscardWithNoConcealedTileFailsWithTheSeat) {
     hand(2).concealedCount = 0;
     display::ShowDiscard(kSeatMask[2], 0x43);
     EXPECT_EQ(messages, std::vector<std::string>{"fail dapai2"});
-    EXPECT_EQ(ds().lastInd, -1);
+    EXPECT_EQ(session::state.lastInd, -1);
 }
 
 TEST_F(DiscardTest, NextTileMovesTheDiscardIntoItsRowsOfEight) {
@@ -113,7 +122,7 @@ TEST_F(DiscardTest, NextTileMovesTheDiscardIntoItsRowsOfEight) {
         std::vector<int16_t> images;
         for (int n = 0; n < 9; ++n) {
             display::ShowDiscard(kSeatMask[c.seat], 0x21);
-            images.push_back(ds().lastInd);
+            images.push_back(session::state.lastInd);
             draw(c.seat, 0);  // the discarder's next draw moves it
         }
         EXPECT_EQ(tile(images[0]).left(), c.firstX);
@@ -129,7 +138,7 @@ TEST_F(DiscardTest, NextTileMovesTheDiscardIntoItsRowsOfEight) {
 
 TEST_F(DiscardTest, OwnDiscardWaitsForTheRightSeat) {
     ownDiscard(4);
-    const int16_t ind = ds().lastInd;
+    const int16_t ind = session::state.lastInd;
     const float left = tile(ind).left();
     draw(2, 0);  // the top seat receives: the own discard stays
     EXPECT_EQ(tile(ind).left(), left);
@@ -152,13 +161,13 @@ TEST_F(DiscardTest, OwnNinthDiscardStartsARow32Higher) {
         hand(3).concealedCount = 13;
         draw(0, 0x29);
     }
-    EXPECT_EQ(tile(ds().lastInd).left(), 358);
-    EXPECT_EQ(tile(ds().lastInd).top(), 438 - 32);
+    EXPECT_EQ(tile(session::state.lastInd).left(), 358);
+    EXPECT_EQ(tile(session::state.lastInd).top(), 438 - 32);
 }
 
 TEST_F(DiscardTest, DiscardOfAClaimedOrKongedTileIsNotMovedAgain) {
     display::ShowDiscard(kSeatMask[1], 0x21);
-    const int16_t ind = ds().lastInd;
+    const int16_t ind = session::state.lastInd;
     const float left = tile(ind).left();
     ds().lastTaken = -1;
     draw(2, 0);
@@ -170,7 +179,7 @@ TEST_F(DiscardTest, RightSeatRowsAreLayeredInDiscardOrderAndTheListStopsAt24) {
     std::vector<int16_t> images;
     for (int n = 0; n < 26; ++n) {
         display::ShowDiscard(kSeatMask[3], 0x21);
-        images.push_back(ds().lastInd);
+        images.push_back(session::state.lastInd);
         draw(3, 0);
         if (n == 7) {
             // A full first row: each tile over the one discarded after it.

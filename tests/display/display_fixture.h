@@ -165,8 +165,8 @@ protected:
             ++target;
         }
         if (withDiscard) {
-            h.mj(h.meldEnd).value = display::state.lastTile;
-            h.mj(h.meldEnd).ind = display::state.lastInd;
+            h.mj(h.meldEnd).value = model::state.table.lastTile;
+            h.mj(h.meldEnd).ind = session::state.lastInd;
             h.mj(h.meldEnd).typ = slotState;
         }
     }

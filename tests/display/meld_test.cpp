@@ -77,8 +77,8 @@ TEST_F(MeldTest, OwnChowLaysTheMeldAndClosesTheRow) {
               (std::vector<int16_t>{0x81, 0x82, 0x83, 0x45, 0x45, 0x45, 0x46, 0x27, 0x27, 0x11, 0x11}));
     expectOwnRowInPlace();
     EXPECT_EQ(input::state.chowLaid, -1);
-    EXPECT_EQ(layout::state.tileW(0), 48);
-    EXPECT_EQ(layout::state.tileH(0), 78);
+    EXPECT_EQ(model::state.table.tileW(0), 48);
+    EXPECT_EQ(model::state.table.tileH(0), 78);
     // The own seat gets no bubble and no sound.
     EXPECT_TRUE(recorder->calls.empty());
     EXPECT_FALSE(form().Speak(0).visible());
@@ -107,9 +107,25 @@ TEST_F(MeldTest, OwnPungWithoutThePairFailsAndLaysNothing) {
     expectOwnRowInPlace();
 }
 
+TEST_F(MeldTest, OwnChowOutsideTheConcealedRowFailsAndLaysNothing) {
+    display::ShowDiscard(kSeatMask[1], 0x25);
+    prepareOwnMeld({11, 12}, model::SLOT_CHOW, true);
+    const float meldLeft = tile(hand(0).mj(1).ind).left();
+    const int16_t badPairs[3][2] = {{2, 12}, {11, 17}, {12, 11}};
+    for (const auto& pair : badPairs) {
+        input::state.chowChoice(0) = pair[0];
+        input::state.chowChoice(1) = pair[1];
+        EXPECT_THROW(ApplyOperation(display::OP_CHOW, kSeatMask[0], meld(0x23, 0x24, 0x25)), platform::Failure);
+    }
+    EXPECT_EQ(tile(hand(0).mj(1).ind).left(), meldLeft);
+    EXPECT_EQ(hand(0).concealedCount, 13);
+    EXPECT_EQ(input::state.chowLaid, 0);
+    expectOwnRowInPlace();
+}
+
 TEST_F(MeldTest, OwnExposedKongShowsFourFacesWithTheDiscardOnTop) {
     display::ShowDiscard(kSeatMask[1], 0x45);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     input::state.kongChoice(0) = 7;
     prepareOwnMeld({7, 8, 9}, model::SLOT_EXPOSED_KONG, false);
     ApplyOperation(display::OP_EXPOSED_KONG, kSeatMask[0], meld(0x45, 0x45, 0x45));
@@ -133,7 +149,7 @@ TEST_F(MeldTest, OwnConcealedKongShowsThreeBacksAndTheFourthFaceRaised) {
     prepareOwnMeld({7, 8, 9}, model::SLOT_CONCEALED_KONG, false);
     ApplyOperation(display::OP_CONCEALED_KONG, kSeatMask[0], meld(0x45, 0x45, 0x45));
     for (int slot = 1; slot <= 3; ++slot) expectOwnMeldTile(slot, 0x45, 8);
-    EXPECT_EQ(ds().lastInd, fourth);
+    EXPECT_EQ(session::state.lastInd, fourth);
     EXPECT_FLOAT_EQ(tile(fourth).left(), 19 + 43.0f * 3);
     EXPECT_EQ(tile(fourth).top(), 546);
     EXPECT_EQ(tile(fourth).pictureId(), picture(face(0, 0x45)));
@@ -158,8 +174,8 @@ TEST_F(MeldTest, OwnOneTileKongGoesOverItsPungAndBecomesTheLastDiscard) {
     input::state.kongChoice(0) = static_cast<int16_t>(last);
     ApplyOperation(display::OP_SINGLE_KONG, kSeatMask[0], meld(0, 0, 0x45));
 
-    EXPECT_EQ(ds().lastInd, added);
-    EXPECT_EQ(ds().lastTile, 0x45);
+    EXPECT_EQ(session::state.lastInd, added);
+    EXPECT_EQ(model::state.table.lastTile, 0x45);
     EXPECT_FLOAT_EQ(tile(added).left(), tile(hand(0).mj(2).ind).left());
     EXPECT_FLOAT_EQ(tile(added).top(), 546);
     EXPECT_EQ(tile(added).width(), 45);
@@ -172,7 +188,7 @@ TEST_F(MeldTest, OwnOneTileKongGoesOverItsPungAndBecomesTheLastDiscard) {
 
 TEST_F(MeldTest, OwnWinOnADiscardLaysItBesideTheHand) {
     display::ShowDiscard(kSeatMask[2], 0x11);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     ApplyOperation(display::OP_WIN, kSeatMask[0], meld(0, 0, 0));
     EXPECT_EQ(ds().winSeat, 0);
     EXPECT_EQ(tile(discard).left(), 19 + 16 * 48 + 48);
@@ -208,7 +224,7 @@ TEST_F(MeldTest, AnotherSeatsWinShowsItsBubbleSpeaksAndMarksTheWinner) {
 TEST_F(MeldTest, SelfDrawnOwnWinMovesNothing) {
     draw(0, 0x46);
     display::ShowDiscard(kSeatMask[2], 0x11);  // an older discard
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     const float left = tile(discard).left();
     ApplyOperation(display::OP_WIN, kSeatMask[0], meld(0, 0, 0));
     EXPECT_EQ(tile(discard).left(), left);
@@ -216,7 +232,7 @@ TEST_F(MeldTest, SelfDrawnOwnWinMovesNothing) {
 
 TEST_F(MeldTest, TopSeatPungShowsTheBubbleSpeaksAndLaysTheMeld) {
     display::ShowDiscard(kSeatMask[1], 0x45);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     const int16_t first = hand(2).mj(4).ind, second = hand(2).mj(5).ind, third = hand(2).mj(6).ind;
     recorder->calls.clear();
     ApplyOperation(display::OP_PUNG, kSeatMask[2], meld(0x45, 0x45, 0x45));
@@ -256,7 +272,7 @@ TEST_F(MeldTest, TopSeatPungShowsTheBubbleSpeaksAndLaysTheMeld) {
 
 TEST_F(MeldTest, LeftSeatChowKeepsTheSlotsAndTheOldBubblePicture) {
     display::ShowDiscard(kSeatMask[0], 0x25);  // (the own discard, at the centre by the click)
-    ds().lastInd = hand(0).mj(12).ind;
+    session::state.lastInd = hand(0).mj(12).ind;
     const std::string before = form().Speak(0).pictureId();
     hand(1).mj(2).typ = 0;
     ApplyOperation(display::OP_CHOW, kSeatMask[1], meld(0x23, 0x24, 0x25));
@@ -314,8 +330,8 @@ TEST_F(MeldTest, TopSeatExposedKongThenOneTileKongOverItsPung) {
     draw(2, 0);
     const int16_t added = hand(2).mj(hand(2).firstConcealed + hand(2).concealedCount - 1).ind;
     ApplyOperation(display::OP_SINGLE_KONG, kSeatMask[2], meld(0, 0, 0x45));
-    EXPECT_EQ(ds().lastInd, added);
-    EXPECT_EQ(ds().lastTile, 0x45);
+    EXPECT_EQ(session::state.lastInd, added);
+    EXPECT_EQ(model::state.table.lastTile, 0x45);
     EXPECT_FLOAT_EQ(tile(added).left(), 842 - 3 * 34);
     EXPECT_FLOAT_EQ(tile(added).top(), 122 - 18);
     EXPECT_TRUE(tile(added).visible());
@@ -325,7 +341,7 @@ TEST_F(MeldTest, TopSeatExposedKongThenOneTileKongOverItsPung) {
 
     // A later exposed kong lays four faces, the fourth raised over the middle.
     display::ShowDiscard(kSeatMask[1], 0x27);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     ApplyOperation(display::OP_EXPOSED_KONG, kSeatMask[2], meld(0x27, 0x27, 0x27));
     for (int n = 5; n <= 7; ++n) EXPECT_EQ(tile(hand(2).mj(n).ind).pictureId(), picture(face(2, 0x27)));
     EXPECT_FLOAT_EQ(tile(discard).left(), 842 - 6 * 34);

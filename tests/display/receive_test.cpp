@@ -133,7 +133,7 @@ TEST_F(ReceiveTest, OwnFlowerIsReplacedWhereItStoodWithoutMovingTheDiscard) {
         if (hand(0).mj(n).value == 3) flowerSlot = n;
     ASSERT_GE(flowerSlot, 0);
     display::ShowDiscard(kSeatMask[1], 0x21);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     const float discardLeft = tile(discard).left();
 
     const int back = dispatch::state.MJFIRST;

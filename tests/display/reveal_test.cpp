@@ -44,7 +44,7 @@ protected:
 
 TEST_F(RevealTest, WinOnADiscardSortsTheHandsAndMovesTheDiscardToTheWinner) {
     display::ShowDiscard(kSeatMask[1], 0x27);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     display::ApplyOperation(display::OP_WIN, kSeatMask[2], {});
 
     reveal(1, 12);
@@ -83,7 +83,7 @@ TEST_F(RevealTest, DiscardJoinsTheSideWinnersRowAtItsEnd) {
         SCOPED_TRACE(winner);
         SetUp();
         display::ShowDiscard(kSeatMask[2], 0x27);
-        const int16_t discard = ds().lastInd;
+        const int16_t discard = session::state.lastInd;
         display::ApplyOperation(display::OP_WIN, kSeatMask[winner], {});
         reveal(1, 13);
         reveal(2, 12);
@@ -104,7 +104,7 @@ TEST_F(RevealTest, DiscardJoinsTheSideWinnersRowAtItsEnd) {
 TEST_F(RevealTest, SelfDrawnWinnerKeepsItsLastTileApart) {
     draw(3, 0);
     display::ShowDiscard(kSeatMask[1], 0x27);
-    const int16_t discard = ds().lastInd;
+    const int16_t discard = session::state.lastInd;
     const float discardLeft = tile(discard).left();
     draw(3, 0);  // moves the discard into the left seat's rows
     hand(3).concealedCount = 14;

@@ -62,7 +62,7 @@ inline void fitToScreen() {
     model::state.table.scaleX = scale;
     model::state.table.scaleY = scale;
     if (!full) {
-        f.Pic1.setPicture(f.Pic2.picture());
+        f.Pic1.setPicture(f.Pic2.pictureData());
         f.Pic1.zOrder(1);
         f.Host.move(6, 192);
         f.Zhuang.move(45, 192);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/layout/layout_fixture.h"
+#include "video/relay.h"
 
 namespace {
 
@@ -161,11 +162,11 @@ TEST_P(MainLayout, ControlsShowTheirPictures) {
 
 TEST_P(MainLayout, ToolbarFlagsAndGameFlagsStartCleared) {
     for (int i = 0; i <= 8; ++i) {
-        EXPECT_EQ(layout::state.btnDone(i), i == 2 ? -1 : 0) << i;
+        EXPECT_EQ(session::state.btnDone(i), i == 2) << i;
         EXPECT_EQ(layout::state.btnHover(i), 0) << i;
     }
     EXPECT_EQ(layout::state.gameStartSeen, 0);
-    EXPECT_EQ(layout::state.handOpen, 0);
+    EXPECT_EQ(session::state.handOpen, 0);
 }
 
 TEST_P(MainLayout, SmallLayoutShrinksSomeFontsAndStretchesThePaneIcons) {
@@ -202,7 +203,7 @@ TEST_P(MainLayout, StackingOfTilesFlowersAndToolbar) {
 }
 
 TEST_P(MainLayout, WithoutCameraTheTextLandsInTheFirstEmptyLine) {
-    EXPECT_EQ(layout::state.cameraOn, 0);
+    EXPECT_EQ(video::state.cameraOn, 0);
     ASSERT_EQ(form().Sysmsg(0).listCount(), 1);
     EXPECT_EQ(form().Sysmsg(0).list(0), "您没有视频设备或您的视频源正在使用。");
     EXPECT_EQ(form().Sysmsg(1).listCount(), 0);
@@ -212,7 +213,7 @@ TEST_P(MainLayout, WithoutCameraTheTextLandsInTheFirstEmptyLine) {
 TEST_P(MainLayout, WithTheTestPatternThePreviewCoversTheOwnAvatar) {
     start("pattern");
     MainForm& f = form();
-    EXPECT_EQ(layout::state.cameraOn, -1);
+    EXPECT_EQ(video::state.cameraOn, -1);
     EXPECT_TRUE(f.vcap1.visible());
     EXPECT_TRUE(f.vcap1.capturing());
     EXPECT_FLOAT_EQ(f.vcap1.left(), f.Tou(0).left());

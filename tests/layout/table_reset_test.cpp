@@ -50,8 +50,8 @@ protected:
         for (int i = 0; i <= 5; ++i) f.Chi(i).setVisible(true);
         for (int i = 0; i <= 4; ++i) f.Gang(i).setVisible(true);
         for (int i = 0; i <= 31; ++i) f.imgHua(i).setVisible(true);
-        layout::state.lastInd = 17;
-        layout::state.blinkPrev = 18;
+        session::state.lastInd = 17;
+        session::state.blinkPrev = 18;
     }
 
     // Where wall image 36 x side + 3 x column + layer lies.
@@ -76,11 +76,11 @@ TEST_P(TableReset, WallSizesPerSide) {
     const int fullW[4] = {36, 48, 30, 48}, fullH[4] = {50, 35, 36, 35};
     const int smallW[4] = {28, 38, 23, 38}, smallH[4] = {39, 27, 28, 27};
     for (int s = 0; s <= 3; ++s) {
-        EXPECT_EQ(layout::state.tileW(s), small() ? smallW[s] : fullW[s]) << s;
-        EXPECT_EQ(layout::state.tileH(s), small() ? smallH[s] : fullH[s]) << s;
+        EXPECT_EQ(model::state.table.tileW(s), small() ? smallW[s] : fullW[s]) << s;
+        EXPECT_EQ(model::state.table.tileH(s), small() ? smallH[s] : fullH[s]) << s;
         for (int i = 36 * s; i <= 36 * s + 35; ++i) {
-            EXPECT_FLOAT_EQ(form().MJ_Image(i).width(), layout::state.tileW(s)) << i;
-            EXPECT_FLOAT_EQ(form().MJ_Image(i).height(), layout::state.tileH(s)) << i;
+            EXPECT_FLOAT_EQ(form().MJ_Image(i).width(), model::state.table.tileW(s)) << i;
+            EXPECT_FLOAT_EQ(form().MJ_Image(i).height(), model::state.table.tileH(s)) << i;
         }
     }
 }
@@ -249,15 +249,15 @@ TEST_P(TableReset, ClearEmptiesEveryTileImageAndSlotCode) {
     }
     EXPECT_FALSE(f.VQ_Image.visible());
     EXPECT_EQ(f.Zhuang.caption(), "");
-    EXPECT_EQ(layout::state.lastInd, -1);
-    EXPECT_EQ(layout::state.blinkPrev, -1);
-    EXPECT_EQ(layout::state.tileW(0), small() ? 28 : 36);
-    EXPECT_EQ(layout::state.tileH(2), small() ? 28 : 36);
+    EXPECT_EQ(session::state.lastInd, -1);
+    EXPECT_EQ(session::state.blinkPrev, -1);
+    EXPECT_EQ(model::state.table.tileW(0), small() ? 28 : 36);
+    EXPECT_EQ(model::state.table.tileH(2), small() ? 28 : 36);
 }
 
 TEST_P(TableReset, WatcherKeepsTheDealerCaption) {
     fillTable();
-    layout::state.watchMode = -1;
+    session::state.watchMode = -1;
     layout::ClearTable();
     EXPECT_EQ(form().Zhuang.caption(), "庄");
 }

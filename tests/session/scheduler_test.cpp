@@ -53,9 +53,11 @@ protected:
         info.value(3) = static_cast<int16_t>(v3);
         QueueFrame(info);
     }
-    // One second of game clock passes.
+    // One second of game clock passes (a tenth of a second of real time, so
+    // that two runs called one after the other stay within one game second
+    // even on a busy machine).
     static void NextSecond() {
-        platform::setTimeScale(1000);
+        platform::setTimeScale(10);
         platform::blockMilliseconds(1000);
     }
 
@@ -226,6 +228,7 @@ TEST_F(Scheduler, ReadyCountdownWithReadyAlreadySentQueuesOnlyTheMessage) {
     state.turnRunning = -1;
     state.readyCountOn = true;
     state.readySent = -1;
+    state.btnDone(2) = false;
     state.timeLeft = 0;
     state.rings.recvWrite = 5;  // a waiting part frame survives
     NextSecond();

@@ -3,7 +3,12 @@
 // of received chat and system lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/wiring.h"
+#include "model/sound.h"
+#include "platform/sound_device.h"
 #include "platform/gbk.h"
 #include "session/chat_display.h"
 #include "session/frame_codec.h"
@@ -214,6 +219,59 @@ TEST_F(ChatDisplay, DoubleByteCharacterOnTheFieldsLastByteTakesTheNext) {
     for (int i = 0; i < list.listCount(); ++i) all += list.list(i);
     EXPECT_NE(all.find("好"), std::string::npos);
     EXPECT_EQ(state.rings.recvRead, frameSize);
+}
+
+// A voice phrase plays the sender's voice file once at full volume, whatever
+// the sound switch says; a line from the own seat speaks nothing, and a voice
+// text that would lead out of the voice folder names no file.
+TEST_F(ChatDisplay, VoicePhraseOfAnotherSeat) {
+    auto sound = platform::installSoundRecorder();
+    model::InitSoundFiles();
+    model::InitSound();
+    std::filesystem::create_directories(model::state.sound.voiceDir);
+    const std::string file = model::state.sound.voiceDir + "v001013a5.wav";
+    {
+        auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+        const std::string data(800, '\0');
+        const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
+        const std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
+                                 le32(static_cast<uint32_t>(data.size())) + data;
+        std::ofstream(file, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
+    }
+    for (int seat = 1; seat <= 3; ++seat) {
+        state.player(seat).voiceA = "00";
+        state.player(seat).voiceB = "10";
+        state.player(seat).sex = 1;
+        state.player(seat).voiceDigit = 3;
+    }
+    state.player(0) = state.player(1);
+    model::state.sound.soundOn = 0;
+
+    auto receivePhrase = [&](uint8_t mask) {
+        const Bytes frame = FrameBuilder(MSG_CHAT).seat(mask).values(1, 0, 97, 5).text(16, "快点吧");
+        Rings& r = state.rings;
+        for (uint8_t b : frame) {
+            r.recvRing(r.recvWrite) = b;
+            r.recvWrite = (r.recvWrite + 1) % ringSize;
+        }
+        ReadServerFrame(r);
+    };
+    receivePhrase(2);
+    EXPECT_EQ(sound->playingFile, file);
+    EXPECT_FALSE(sound->looping);
+    EXPECT_EQ(sound->volume, platform::soundVolumeFull);
+
+    sound->calls.clear();
+    receivePhrase(1);
+    for (const std::string& call : sound->calls) EXPECT_EQ(call.find("create"), std::string::npos) << call;
+
+    state.player(2).voiceA = "../../x";
+    sound->calls.clear();
+    receivePhrase(4);
+    for (const std::string& call : sound->calls) EXPECT_EQ(call.find("x1013"), std::string::npos) << call;
+    EXPECT_EQ(sound->playingFile, "");
+    platform::setSoundDeviceFactory({});
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ TEST_F(Startup, WindowFitsTheScreenOneDimensionAtATime) {
 
 TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
     testsupport::ScriptedServer server;
+    ResetWindows();
     platform::setScreenSize(1280, 1024);
     platform::setCommandLine("alice$s3cret$127.0.0.1$" + std::to_string(server.port()) + "$T$0$$0$$$0$$$");
     Form_Load();
@@ -212,6 +213,7 @@ TEST_F(Startup, LoadConnectsAndArmsTheLoginTask) {
 }
 
 TEST_F(Startup, RobotModeTakesItsCaptionHallTitleAndOneSecondTurns) {
+    ResetWindows();
     platform::setCommandLine("bot$k$127.0.0.1$1$T$7$$0$$$1$大厅2$机器人$");
     Form_Load();
     EXPECT_EQ(forms::mainForm->caption(), "机器人");
@@ -224,6 +226,7 @@ TEST_F(Startup, RobotModeTakesItsCaptionHallTitleAndOneSecondTurns) {
 
 TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
     testsupport::RecordingHall hall;
+    ResetWindows();
     platform::setCommandLine("   ");
     EXPECT_TRUE(EndsProgram([] { Form_Load(); }));
     EXPECT_EQ(boxes, (std::vector<std::string>{"警告: 本游戏需从游戏大厅中启动！"}));

@@ -1,11 +1,13 @@
 #pragma once
 // A fresh client for session and dispatcher tests: every folder's state
-// reset, the main window created anew (not wired: no start-up runs), the
-// picture tables filled, the program folder moved to a scratch folder of the
-// test's own and message boxes recorded instead of shown.
+// reset, the program folder moved to a scratch folder of the test's own, the
+// picture tables filled, the main window created anew and laid out as
+// start-up lays it out (not wired: start-up itself does not run), and
+// message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +16,8 @@
 #include "dispatch/state.h"
 #include "display/state.h"
 #include "input/state.h"
+#include "layout/layout.h"
+#include "layout/state.h"
 #include "model/image_resource.h"
 #include "model/state.h"
 #include "platform/application.h"
@@ -40,9 +44,10 @@ protected:
         display::state.reset();
         dispatch::state.reset();
         input::state.reset();
+        layout::state.reset();
         video::state.reset();
-        ResetWindows();
         model::InitPicIds();
+        FreshMainWindow();
         platform::setMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
             boxes.push_back(title + ": " + text);
             return platform::ID_OK;
@@ -52,6 +57,7 @@ protected:
         ResetWindows();
         platform::setMessageBoxHandler(nullptr);
         platform::setTimeScale(1);
+        unsetenv("DORVANA_CAMERA");
     }
 
     static void ResetWindows() {
@@ -76,6 +82,18 @@ protected:
         forms::frmOtherExit.reset();
         forms::frmReconnect.reset();
         forms::talk.reset();
+    }
+
+    // A new main window with the table's controls, as after start-up's
+    // layout (no camera).
+    static void FreshMainWindow() {
+        ResetWindows();
+        setenv("DORVANA_CAMERA", "none", 1);
+        layout::LayoutTable();
+        layout::LayoutTablePanels();
+        // The panels report the missing camera; tests start with empty lines.
+        forms::mainForm->Sysmsg(0).clear();
+        forms::mainForm->Sysmsg(1).clear();
     }
 
     // The text of a system message line ("" when it is empty).

@@ -1,0 +1,7 @@
+#include "autoplay/state.h"
+
+namespace autoplay {
+
+State state;
+
+}  // namespace autoplay

@@ -1,0 +1,726 @@
+// The table server as a process, driven over real sockets on 127.0.0.1 by
+// four scripted clients that log in, follow every hand and answer.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "frame.h"
+#include "rules.h"
+
+using namespace table_server;
+using rules::Tile;
+
+namespace {
+
+// Runs the event loop until done() holds; false after ms milliseconds. The
+// beat only wakes the loop to look at done() again.
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer beat;
+    beat.start(20);
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+enum class Mode {
+    Play,      // answers every turn: wins when offered, else passes and discards the tile drawn last
+    Silent,    // logs in and never answers
+    Mischief,  // plays, but first tries illegal frames in its turns
+    Fuzz,      // plays, but first sends frames of random bytes in its turns
+    Greedy,    // plays, and makes every claim it is offered
+};
+
+struct Client {
+    std::string name;
+    Mode mode = Mode::Play;
+    QTcpSocket socket;
+    std::string inbox;
+    std::vector<Frame> received;
+    uint8_t token[2] = {0, 0};
+    bool tokenSeen = false;
+    uint8_t mask = 0;
+    Tile wild = 0;
+    std::vector<Tile> hand;
+    int wins = 0;
+    Tile lastOffered = 0;             // the discard or added kong tile that claims are offered on
+    std::vector<Tile> pungs;          // own laid pungs
+    Tile sentA = 0, sentB = 0;        // chow partners of the last chow request
+    std::map<int, int> announced;     // claim kinds announced to the table
+    bool afterAddedKong = false;      // the last thing announced was a one-tile kong
+    int robbed = 0;                   // kongs this seat robbed
+
+    bool loginAccepted = false, loginRefused = false, tableClosed = false;
+    int reconnectResult = -1;
+    std::map<int, std::vector<Tile>> revealed;        // seat mask -> tiles of this hand
+    std::vector<std::vector<Tile>> handAtEnd;         // own concealed tiles per hand
+    std::vector<std::map<int, std::vector<Tile>>> revealedAtEnd;
+    int settlements = 0, scoreItems = 0;
+    std::vector<std::string> problems;
+    int illegalSent = 0;
+    bool cheatedThisHand = false;
+    bool leaveAfterNextTurn = false;
+    uint32_t noise = 12345;  // a small deterministic generator for Fuzz
+
+    uint8_t nextNoise() {
+        noise = noise * 1103515245u + 12345u;
+        return static_cast<uint8_t>(noise >> 16);
+    }
+
+    // Frames of random bytes under types a client may send and some it may
+    // not; never a leave, which would end the game for good reason.
+    void fuzz() {
+        static const int types[] = {MSG_DISCARD, MSG_OPERATION, MSG_DEALER_BET, MSG_CONTINUE, MSG_CHAT,
+                                    MSG_KEEPALIVE, MSG_LOGIN, MSG_RECONNECT, 0, 99, 255, 40};
+        for (int n = 0; n < 10; ++n) {
+            Frame f{};
+            for (int i = 0; i < kFrameSize; ++i) f[i] = nextNoise();
+            const int type = types[nextNoise() % (sizeof types / sizeof types[0])];
+            f[2] = static_cast<uint8_t>(type >> 8);
+            f[3] = static_cast<uint8_t>(type & 0xFF);
+            if (nextNoise() % 2) f[kSeatByte] = mask;
+            if (type == MSG_CONTINUE) f[15] = static_cast<uint8_t>(1 + nextNoise() % 5);
+            send(f, false);
+        }
+    }
+
+    void problem(const std::string& p) { problems.push_back(name + ": " + p); }
+
+    void send(Frame f, bool withToken = true) {
+        if (withToken) setToken(f, token[0], token[1]);
+        socket.write(reinterpret_cast<const char*>(f.data()), kFrameSize);
+    }
+
+    void login(int port) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { read(); });
+        socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        Frame f = makeFrame(MSG_LOGIN, 0);
+        putText(f, 16, 16, name);
+        putText(f, 32, 8, "key");
+        send(f, false);
+    }
+
+    void read() {
+        const QByteArray chunk = socket.readAll();
+        inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+        while (inbox.size() >= static_cast<size_t>(kFrameSize)) {
+            Frame f;
+            std::copy_n(reinterpret_cast<const uint8_t*>(inbox.data()), kFrameSize, f.begin());
+            inbox.erase(0, kFrameSize);
+            received.push_back(f);
+            handle(f);
+        }
+    }
+
+    Frame mine(int type) { return makeFrame(type, mask); }
+
+    void discard(Tile t) {
+        auto it = std::find(hand.begin(), hand.end(), t);
+        if (it == hand.end()) return problem("discarding a tile not held");
+        hand.erase(it);
+        Frame d = mine(MSG_DISCARD);
+        setValue(d, 3, (t & 0xFFF) | 0x4000);
+        send(d);
+    }
+
+    void operation(int kind, Tile a = 0, Tile b = 0, Tile c = 0) {
+        Frame o = mine(MSG_OPERATION);
+        setValue(o, 0, kind);
+        if (a) setValue(o, 1, a | 0x2000);
+        if (b) setValue(o, 2, b | 0x2000);
+        if (c) setValue(o, 3, c | 0x2000);
+        send(o);
+    }
+
+    // The tile with the fewest partners (copies, and neighbours of its suit);
+    // the wild tile is kept. Enough to win a hand now and then.
+    Tile leastUseful() const {
+        Tile best = hand.back();
+        int bestScore = 1 << 30;
+        for (Tile t : hand) {
+            if (t == wild) continue;
+            int score = 0;
+            for (Tile o : hand) {
+                if (o == t) score += 3;
+                else if (rules::isNumberTile(t) && rules::suitBit(o) == rules::suitBit(t) &&
+                         std::abs(rules::rank(o) - rules::rank(t)) <= 2)
+                    score += 3 - std::abs(rules::rank(o) - rules::rank(t));
+            }
+            if (score < bestScore) {
+                bestScore = score;
+                best = t;
+            }
+        }
+        return best;
+    }
+
+    void removeTiles(Tile t, int n) {
+        for (int i = 0; i < n; ++i) {
+            auto it = std::find(hand.begin(), hand.end(), t);
+            if (it == hand.end()) return problem("a meld of tiles not held");
+            hand.erase(it);
+        }
+    }
+
+    // What an announced claim of this seat takes out of its hand.
+    void takeMeld(int kind, Tile t) {
+        switch (kind) {
+        case OP_CHOW: removeTiles(sentA, 1); removeTiles(sentB, 1); break;
+        case OP_PUNG: removeTiles(t, 2); pungs.push_back(t); break;
+        case OP_EXPOSED_KONG: removeTiles(t, 3); break;
+        case OP_CONCEALED_KONG: removeTiles(t, 4); break;
+        case OP_SINGLE_KONG:
+            removeTiles(t, 1);
+            pungs.erase(std::find(pungs.begin(), pungs.end(), t));
+            break;
+        default: problem("an unknown claim announced");
+        }
+    }
+
+    // Makes the best claim offered; false when it made none.
+    bool greedy(int offer) {
+        const auto held = [this](Tile t) { return static_cast<int>(std::count(hand.begin(), hand.end(), t)); };
+        if (offer & OP_WIN) return operation(OP_WIN), true;
+        if (hand.size() % 3 == 2) {
+            if (offer & OP_CONCEALED_KONG)
+                for (Tile t : hand)
+                    if (held(t) == 4) return operation(OP_CONCEALED_KONG, t, t, t), true;
+            if (offer & OP_SINGLE_KONG)
+                for (Tile t : pungs)
+                    if (held(t) > 0) return operation(OP_SINGLE_KONG, 0, 0, t), true;
+            return false;
+        }
+        const Tile t = lastOffered;
+        if (offer & OP_EXPOSED_KONG) return operation(OP_EXPOSED_KONG, t, t, t), true;
+        if (offer & OP_PUNG) return operation(OP_PUNG, t, t, t), true;
+        if (offer & OP_CHOW) {
+            for (Tile a : hand)
+                for (Tile b : hand)
+                    if (a < b && rules::isChowPair(a, b, t)) {
+                        sentA = a;
+                        sentB = b;
+                        return operation(OP_CHOW, a, b, t), true;
+                    }
+            problem("a chow offered without partners");
+        }
+        return false;
+    }
+
+    Tile tileNotHeld() const {
+        for (int k = 0; k < rules::kKinds; ++k)
+            if (std::find(hand.begin(), hand.end(), rules::kindTile(k)) == hand.end()) return rules::kindTile(k);
+        return 0;
+    }
+
+    // Frames the server must refuse without harm, sent in this seat's turn.
+    void cheat(int offer) {
+        Frame d = mine(MSG_DISCARD);
+        setValue(d, 3, tileNotHeld() | 0x4000);
+        send(d);
+        ++illegalSent;
+        if (!(offer & OP_CONCEALED_KONG)) {
+            operation(OP_CONCEALED_KONG, hand[0], hand[0], hand[0]);
+            ++illegalSent;
+        }
+        Frame other = makeFrame(MSG_DISCARD, static_cast<uint8_t>(mask == 1 ? 2 : 1));
+        setValue(other, 3, hand.back() | 0x4000);
+        send(other);  // a discard in another seat's name
+        ++illegalSent;
+        Frame junk = mine(99);
+        for (int i = 16; i < kFrameSize; ++i) junk[i] = static_cast<uint8_t>(i * 7);
+        send(junk);
+        ++illegalSent;
+        Frame bet = mine(MSG_DEALER_BET);
+        setValue(bet, 1, 1);
+        send(bet);  // no bet is asked during play
+        ++illegalSent;
+        Frame again = makeFrame(MSG_LOGIN, 0);
+        putText(again, 16, 16, "intruder");
+        send(again);
+        ++illegalSent;
+    }
+
+    void handle(const Frame& f) {
+        const int type = frameType(f);
+        if (type != MSG_RECONNECT_RESULT && type != MSG_LOGIN) {
+            if (tokenSeen && (f[kTokenByte] != token[0] || f[kTokenByte + 1] != token[1]))
+                problem("session token changed");
+        }
+        if (type != MSG_RECONNECT_RESULT) {
+            token[0] = f[kTokenByte];
+            token[1] = f[kTokenByte + 1];
+            tokenSeen = type != MSG_LOGIN || valueOf(f, 3) == 1;
+        }
+        const uint8_t seat = frameSeat(f);
+        switch (type) {
+        case MSG_LOGIN:
+            (valueOf(f, 3) == 1 ? loginAccepted : loginRefused) = true;
+            break;
+        case MSG_GAME_START:
+            if (getText(f, 16, 16) == name) mask = seat;
+            break;
+        case MSG_HAND_START:
+            hand.clear();
+            pungs.clear();
+            revealed.clear();
+            cheatedThisHand = false;
+            if (valueOf(f, 0) < 1 || valueOf(f, 0) > 6) problem("die out of range");
+            if (mode != Mode::Silent) {
+                Frame bet = mine(MSG_DEALER_BET);
+                setValue(bet, 1, name.back() == '1' ? 1 : 0);
+                send(bet);
+            }
+            break;
+        case MSG_DEAL:
+            if (seat != mask) problem("deal for another seat");
+            if (f[8] != 12) problem("deal count");
+            for (int i = 0; i < 12; ++i) hand.push_back(f[16 + i]);
+            break;
+        case MSG_DRAW:
+            afterAddedKong = false;
+            if (seat == mask) {
+                if (!valueOf(f, 3)) problem("own draw without a tile");
+                hand.push_back(static_cast<Tile>(valueOf(f, 3)));
+            } else if (valueOf(f, 3)) {
+                problem("another seat's draw shows its tile");
+            }
+            break;
+        case MSG_FLOWER:
+            if (seat == mask) {
+                auto it = std::find(hand.begin(), hand.end(), static_cast<Tile>(valueOf(f, 1)));
+                if (it == hand.end()) problem("flower replaced that is not held");
+                else hand.erase(it);
+                if (!valueOf(f, 3)) problem("own flower without a replacement");
+                hand.push_back(static_cast<Tile>(valueOf(f, 3)));
+            } else if (valueOf(f, 3)) {
+                problem("another seat's replacement shows its tile");
+            }
+            break;
+        case MSG_TURN: {
+            if (seat != mask) problem("a turn sent to the wrong seat");
+            const int offer = valueOf(f, 0);
+            if (mode == Mode::Silent) break;
+            for (Tile t : hand)
+                if (rules::isFlower(t)) problem("a flower still in hand at a turn");
+            if (mode == Mode::Fuzz) fuzz();
+            if (leaveAfterNextTurn) {
+                Frame leave = mine(MSG_CONTINUE);  // the leave frame goes raw, without the token
+                send(leave, false);
+                break;
+            }
+            if (mode == Mode::Greedy && greedy(offer)) break;
+            if (hand.size() % 3 == 2) {
+                if (mode == Mode::Mischief && !cheatedThisHand) {
+                    cheatedThisHand = true;
+                    cheat(offer);
+                }
+                if (offer & OP_WIN) {
+                    operation(OP_WIN);
+                    break;
+                }
+                operation(OP_PASS);
+                discard(leastUseful());
+            } else {
+                if (!(offer & OP_PASS)) problem("a claim offer without pass");
+                if (offer & OP_WIN) operation(OP_WIN);
+                else operation(OP_PASS);
+            }
+            break;
+        }
+        case MSG_DISCARD:
+            afterAddedKong = false;
+            lastOffered = static_cast<Tile>(valueOf(f, 3));
+            if (seat == mask && mode == Mode::Silent) {
+                // the server discarded for this seat after its time-out
+                auto it = std::find(hand.begin(), hand.end(), static_cast<Tile>(valueOf(f, 3)));
+                if (it == hand.end()) problem("timed-out discard of a tile not held");
+                else hand.erase(it);
+            }
+            break;
+        case MSG_WILD_TILE:
+            wild = static_cast<Tile>(valueOf(f, 2));
+            if (rules::wildFromIndicator(static_cast<Tile>(valueOf(f, 3))) != wild) problem("wild tile is not the indicator's next");
+            break;
+        case MSG_OPERATION: {
+            const int kind = valueOf(f, 0);
+            const Tile t = static_cast<Tile>(valueOf(f, 3));
+            ++announced[kind];
+            if (kind == OP_SINGLE_KONG) lastOffered = t;
+            if (seat == mask && kind == OP_WIN && afterAddedKong) ++robbed;
+            afterAddedKong = kind == OP_SINGLE_KONG && seat != mask;
+            if (seat != mask) break;
+            if (kind == OP_WIN) ++wins;
+            else if (mode != Mode::Greedy) problem("a claim announced that was never made");
+            else takeMeld(kind, t);
+            break;
+        }
+        case MSG_SHOW_HAND:
+            if (seat == mask) problem("own hand revealed to self");
+            for (int i = 3; i >= 0; --i)
+                if (valueOf(f, i) & 0xFF) revealed[seat].push_back(static_cast<Tile>(valueOf(f, i) & 0xFF));
+            break;
+        case MSG_SETTLEMENT:
+            if (settlements++ % 4 == 0) {
+                std::vector<Tile> h = hand;
+                std::sort(h.begin(), h.end());
+                handAtEnd.push_back(h);
+                auto r = revealed;
+                for (auto& [s, t] : r) std::sort(t.begin(), t.end());
+                revealedAtEnd.push_back(r);
+            }
+            break;
+        case MSG_SCORE_ITEMS:
+            ++scoreItems;
+            break;
+        case MSG_CONTINUE:
+            if ((valueOf(f, 3) & 0xFF) == 2 && mode != Mode::Silent) {
+                Frame ready = mine(MSG_CONTINUE);
+                setValue(ready, 3, 1);
+                send(ready);
+            }
+            break;
+        case MSG_TABLE_CLOSED:
+            tableClosed = true;
+            if (mode != Mode::Silent) send(mine(MSG_CONTINUE), false);
+            break;
+        case MSG_RECONNECT_RESULT:
+            reconnectResult = valueOf(f, 3) & 0xFF;
+            break;
+        default:
+            break;
+        }
+    }
+
+    int count(int type) const {
+        return static_cast<int>(std::count_if(received.begin(), received.end(),
+                                              [type](const Frame& f) { return frameType(f) == type; }));
+    }
+};
+
+class TableServer : public ::testing::Test {
+protected:
+    QProcess server;
+    std::string output;
+    int port = 0;
+    std::vector<std::unique_ptr<Client>> clients;
+
+    TableServer() {
+        QObject::connect(&server, &QProcess::readyReadStandardOutput,
+                         [this] { output += server.readAllStandardOutput().toStdString(); });
+    }
+
+    void TearDown() override {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+
+    void start(QStringList extra) {
+        QStringList args = {"--port", "0"};
+        args << extra;
+        if (const char* log = std::getenv("TABLE_SERVER_TEST_LOG")) args << "--log" << log;
+        server.start(TABLE_SERVER_PROGRAM, args);
+        ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([this] { return output.find('\n') != std::string::npos; }, 10000));
+        const std::string first = output.substr(0, output.find('\n'));
+        ASSERT_EQ(first.rfind("listening ", 0), 0u) << first;
+        port = std::stoi(first.substr(10));
+        ASSERT_GT(port, 0);
+    }
+
+    Client& add(const std::string& name, Mode mode = Mode::Play) {
+        clients.push_back(std::make_unique<Client>());
+        Client& c = *clients.back();
+        c.name = name;
+        c.mode = mode;
+        c.login(port);
+        return c;
+    }
+
+    void seatFour(Mode first = Mode::Play, Mode last = Mode::Play) {
+        for (int i = 0; i < 3; ++i) add("robot" + std::to_string(i), first);
+        add("robot3", last);
+    }
+
+    bool waitForExit(int ms = 60000) {
+        return waitUntil([this] { return server.state() == QProcess::NotRunning; }, ms);
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        std::string l;
+        while (std::getline(in, l)) out.push_back(l);
+        return out;
+    }
+
+    int countLines(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& l : lines())
+            if (l.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+
+    // Every seat's revealed hand, as the three others saw it, is the hand
+    // that seat itself kept from what the server told it.
+    void expectHandsAgree(int hands) {
+        for (const auto& a : clients) {
+            ASSERT_EQ(static_cast<int>(a->handAtEnd.size()), hands) << a->name;
+            for (const auto& b : clients) {
+                if (a == b) continue;
+                for (int h = 0; h < hands; ++h) {
+                    auto it = a->revealedAtEnd[h].find(b->mask);
+                    const std::vector<Tile> seen = it == a->revealedAtEnd[h].end() ? std::vector<Tile>{} : it->second;
+                    EXPECT_EQ(seen, b->handAtEnd[h]) << a->name << " saw " << b->name << " in hand " << h + 1;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(TableServer, PlaysAGameOfTwoHandsAndExitsCleanly) {
+    start({"--hands", "2", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5"});
+    seatFour();
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    EXPECT_EQ(countLines("hand 1: "), 1) << output;
+    EXPECT_EQ(countLines("hand 2: "), 1) << output;
+    EXPECT_EQ(countLines("seat "), 8) << output;
+
+    std::set<int> masks;
+    for (const auto& c : clients) {
+        EXPECT_TRUE(c->loginAccepted) << c->name;
+        EXPECT_TRUE(c->tableClosed) << c->name;
+        EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+        masks.insert(c->mask);
+        EXPECT_EQ(c->count(MSG_GAME_START), 4);
+        EXPECT_EQ(c->count(MSG_HAND_START), 2);
+        EXPECT_EQ(c->count(MSG_DEAL), 2);
+        EXPECT_EQ(c->count(MSG_WILD_TILE), 2);
+        EXPECT_EQ(c->count(MSG_SETTLEMENT), 8);
+        EXPECT_EQ(c->count(MSG_SCORE_ITEMS), 8);
+        EXPECT_EQ(c->count(MSG_CONTINUE), 1) << "the next dealer once, between the two hands";
+        // One's own record with seat field 15 comes before the game starts.
+        const auto own = std::find_if(c->received.begin(), c->received.end(),
+                                      [](const Frame& f) { return frameType(f) == MSG_PLAYER_INFO; });
+        ASSERT_NE(own, c->received.end());
+        EXPECT_EQ((*own)[kSeatByte], 0x0F);
+        EXPECT_EQ(getText(*own, 168, 16), c->name);
+        // The order the client relies on in a hand.
+        std::vector<int> order;
+        for (const Frame& f : c->received) {
+            const int t = frameType(f);
+            if ((t == MSG_HAND_START || t == MSG_DEAL || t == MSG_WILD_TILE || t == MSG_SHOW_HAND ||
+                 t == MSG_SETTLEMENT || t == MSG_SCORE_ITEMS || t == MSG_TABLE_CLOSED) &&
+                (order.empty() || order.back() != t))
+                order.push_back(t);
+        }
+        const std::vector<int> expected = {MSG_HAND_START, MSG_DEAL,        MSG_WILD_TILE,   MSG_SHOW_HAND,
+                                           MSG_SETTLEMENT, MSG_SCORE_ITEMS, MSG_HAND_START,  MSG_DEAL,
+                                           MSG_WILD_TILE,  MSG_SHOW_HAND,   MSG_SETTLEMENT,  MSG_SCORE_ITEMS,
+                                           MSG_TABLE_CLOSED};
+        EXPECT_EQ(order, expected) << c->name;
+    }
+    EXPECT_EQ(masks, (std::set<int>{1, 2, 4, 8}));
+    expectHandsAgree(2);
+}
+
+TEST_F(TableServer, TheSameSeedPlaysTheSameGame) {
+    start({"--hands", "2", "--seed", "5"});
+    seatFour();
+    ASSERT_TRUE(waitForExit());
+    const std::string first = output.substr(output.find('\n') + 1);
+    output.clear();
+    clients.clear();
+    start({"--hands", "2", "--seed", "5"});
+    seatFour();
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(output.substr(output.find('\n') + 1), first);
+}
+
+TEST_F(TableServer, RefusesIllegalFramesWithoutHarm) {
+    start({"--hands", "2", "--seed", "3", "--turn-seconds", "5", "--ready-seconds", "5"});
+    seatFour(Mode::Play, Mode::Mischief);
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    const Client& m = *clients.back();
+    ASSERT_GT(m.illegalSent, 0);
+    EXPECT_EQ(countLines("refused:"), m.illegalSent) << output;
+    EXPECT_EQ(countLines("hand 2: "), 1) << output;
+    for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+    expectHandsAgree(2);
+}
+
+TEST_F(TableServer, FramesOfRandomBytesDoNotHarmTheOtherSeats) {
+    start({"--hands", "3", "--seed", "6", "--turn-seconds", "0.2", "--ready-seconds", "0.5"});
+    seatFour(Mode::Play, Mode::Fuzz);
+    ASSERT_TRUE(waitForExit(120000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("hand 3: "), 1) << output;
+    EXPECT_GT(countLines("refused:"), 0);
+    clients.pop_back();  // the fuzzing seat's own view of its hand is not to be trusted
+    for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+    expectHandsAgree(3);
+}
+
+TEST_F(TableServer, ClaimsOfEveryKindKeepEveryHandInStep) {
+    // Seats that claim whatever they are offered: chows, pungs, kongs of
+    // every kind, robbed kongs, wins; over several games.
+    std::map<int, int> announced;
+    int robbed = 0;
+    for (const char* seed : {"20", "39", "69", "72", "345"}) {
+        output.clear();
+        clients.clear();
+        start({"--hands", "4", "--seed", seed, "--turn-seconds", "5", "--ready-seconds", "5"});
+        seatFour(Mode::Greedy, Mode::Greedy);
+        ASSERT_TRUE(waitForExit());
+        EXPECT_EQ(server.exitCode(), 0);
+        EXPECT_EQ(countLines("refused:"), 0) << output;
+        for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+        const int hands = static_cast<int>(clients.front()->handAtEnd.size());
+        EXPECT_GE(hands, 1);
+        expectHandsAgree(hands);
+        for (auto [kind, n] : clients.front()->announced) announced[kind] += n;
+        for (const auto& c : clients) robbed += c->robbed;
+    }
+    EXPECT_GT(robbed, 0) << "a one-tile kong robbed by a win";
+    for (int kind : {OP_CHOW, OP_PUNG, OP_EXPOSED_KONG, OP_CONCEALED_KONG, OP_SINGLE_KONG, OP_WIN})
+        EXPECT_GT(announced[kind], 0) << kind;
+}
+
+TEST_F(TableServer, SeatsThatDoNotAnswerArePlayedForAfterTheirTimeOut) {
+    start({"--hands", "2", "--seed", "9", "--turn-seconds", "0.02", "--ready-seconds", "0.02"});
+    seatFour(Mode::Silent, Mode::Silent);
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    EXPECT_EQ(countLines("hand 2: "), 1) << output;
+    for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+    expectHandsAgree(2);
+}
+
+TEST_F(TableServer, RefusesAFifthPlayerAndFramesBeforeLogin) {
+    start({"--hands", "1", "--turn-seconds", "0.02", "--ready-seconds", "0.02"});
+    QTcpSocket stranger;
+    stranger.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    Frame chat = makeFrame(MSG_CHAT, 1);
+    stranger.write(reinterpret_cast<const char*>(chat.data()), kFrameSize);
+    stranger.write("partial frame");  // never completed: no frame at all
+    Client& twin = add("robot0", Mode::Silent);
+    ASSERT_TRUE(waitUntil([&] { return twin.loginAccepted; }, 5000));
+    Client& same = add("robot0", Mode::Silent);
+    ASSERT_TRUE(waitUntil([&] { return same.loginRefused; }, 5000));
+    for (int i = 1; i < 4; ++i) {
+        Client& c = add("robot" + std::to_string(i), Mode::Silent);
+        ASSERT_TRUE(waitUntil([&] { return c.loginAccepted; }, 5000));
+    }
+    Client& fifth = add("late", Mode::Silent);
+    ASSERT_TRUE(waitUntil([&] { return fifth.loginRefused; }, 5000));
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 3) << output;
+    EXPECT_EQ(countLines("hand 1: "), 1) << output;
+}
+
+TEST_F(TableServer, RelaysChatAndTakesAReconnectingSeatBack) {
+    start({"--hands", "1", "--seed", "2", "--turn-seconds", "0.03", "--ready-seconds", "0.03"});
+    seatFour(Mode::Silent, Mode::Silent);
+    Client& talker = *clients.front();
+    ASSERT_TRUE(waitUntil([&] { return talker.mask != 0; }, 5000));
+    Frame chat = talker.mine(MSG_CHAT);
+    putText(chat, 16, 200, "hello table");
+    talker.send(chat);
+    auto heard = [](const Client& c) {
+        return std::any_of(c.received.begin(), c.received.end(), [](const Frame& f) {
+            return frameType(f) == MSG_CHAT && getText(f, 16, 200) == "hello table";
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [&](const auto& c) { return heard(*c); }); }, 5000));
+    // A flood right behind it is not relayed.
+    for (int i = 0; i < 5; ++i) talker.send(chat);
+    ASSERT_TRUE(waitUntil([&] { return countLines("refused:") == 5; }, 5000)) << output;
+
+    // The last seat drops and comes back with its session token.
+    Client& lost = *clients.back();
+    const uint8_t t0 = lost.token[0], t1 = lost.token[1];
+    lost.socket.disconnectFromHost();
+    Client back;
+    back.name = lost.name;
+    back.mode = Mode::Silent;
+    back.mask = lost.mask;
+    QObject::connect(&back.socket, &QTcpSocket::readyRead, [&back] { back.read(); });
+    back.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    Frame re = makeFrame(MSG_RECONNECT, 0);
+    putText(re, 16, 16, lost.name);
+    setToken(re, t0, t1);
+    back.send(re, false);
+    ASSERT_TRUE(waitUntil([&] { return back.reconnectResult >= 0; }, 5000));
+    EXPECT_EQ(back.reconnectResult, 1);
+
+    Client wrong;
+    wrong.mode = Mode::Silent;
+    QObject::connect(&wrong.socket, &QTcpSocket::readyRead, [&wrong] { wrong.read(); });
+    wrong.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    Frame bad = makeFrame(MSG_RECONNECT, 0);
+    putText(bad, 16, 16, lost.name);
+    setToken(bad, static_cast<uint8_t>(t0 ^ 0xFF), t1);
+    wrong.send(bad, false);
+    ASSERT_TRUE(waitUntil([&] { return wrong.reconnectResult >= 0; }, 5000));
+    EXPECT_EQ(wrong.reconnectResult, 0);
+
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 6) << output;  // the chat flood and the reconnect with the wrong token
+    EXPECT_EQ(talker.count(MSG_CHAT), 1);
+}
+
+TEST_F(TableServer, APlayerLeavingEndsTheGameForTheTable) {
+    start({"--hands", "3", "--seed", "4", "--turn-seconds", "5"});
+    seatFour();
+    clients.back()->leaveAfterNextTurn = true;
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    for (int i = 0; i < 3; ++i) {
+        const Client& c = *clients[i];
+        const auto over = std::find_if(c.received.begin(), c.received.end(), [](const Frame& f) {
+            return frameType(f) == MSG_CONTINUE && (valueOf(f, 3) & 0xFF) == 1;
+        });
+        ASSERT_NE(over, c.received.end()) << c.name;
+        EXPECT_EQ(frameSeat(*over), 0x0F & ~clients.back()->mask) << "the seats that go on";
+    }
+}
+
+TEST(TableServerCommandLine, RefusesBadOptions) {
+    for (const QStringList& args : {QStringList{}, QStringList{"--port"}, QStringList{"--port", "x"},
+                                     QStringList{"--port", "0", "--hands", "0"}, QStringList{"--port", "0", "--what"},
+                                     QStringList{"--port", "0", "--turn-seconds", "-1"}}) {
+        QProcess p;
+        p.start(TABLE_SERVER_PROGRAM, args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_NE(p.exitCode(), 0) << args.join(' ').toStdString();
+    }
+}
+
+}  // namespace

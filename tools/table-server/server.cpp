@@ -1,0 +1,1022 @@
+#include "server.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace table_server {
+
+State state;
+
+void reset() {
+    state = State{};
+}
+
+namespace {
+
+using rules::Tile;
+
+uint8_t maskOf(int seat) { return static_cast<uint8_t>(1u << seat); }
+
+int seatOfMask(uint8_t mask) {
+    switch (mask & 0x0F) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    default: return -1;
+    }
+}
+
+void out(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+void logLine(const std::string& line) {
+    if (state.log && state.log->isOpen()) {
+        // Milliseconds since the start, so that the log also shows the pace of a game.
+        static QElapsedTimer clock;
+        if (!clock.isValid()) clock.start();
+        char stamp[24];
+        std::snprintf(stamp, sizeof stamp, "%9lld ", static_cast<long long>(clock.elapsed()));
+        state.log->write(stamp);
+        state.log->write(line.data(), static_cast<qint64>(line.size()));
+        state.log->write("\n");
+        state.log->flush();
+    }
+}
+
+std::string seatLabel(int seat) { return seat < 0 ? std::string("-") : std::to_string(seat); }
+
+void logFrame(const char* dir, int seat, const Frame& f) {
+    std::ostringstream s;
+    s << dir << " seat " << seatLabel(seat) << " " << typeName(frameType(f)) << "(" << frameType(f) << ") "
+      << hexDump(f);
+    logLine(s.str());
+}
+
+void refuse(int seat, const Frame& f, const std::string& why) {
+    std::ostringstream s;
+    s << "refused: seat " << seatLabel(seat) << " " << typeName(frameType(f)) << "(" << frameType(f) << "): " << why;
+    out(s.str());
+    logLine(s.str());
+}
+
+void writeRaw(QTcpSocket* socket, const Frame& f) {
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        socket->write(reinterpret_cast<const char*>(f.data()), kFrameSize);
+}
+
+void sendTo(int seat, Frame f) {
+    Seat& s = state.seats[seat];
+    setToken(f, s.token[0], s.token[1]);
+    logFrame("out", seat, f);
+    if (s.online) writeRaw(s.socket, f);
+}
+
+void sendAll(const Frame& f) {
+    for (int i = 0; i < 4; ++i)
+        if (state.seats[i].taken) sendTo(i, f);
+}
+
+void arm(double seconds) {
+    state.timer->start(static_cast<int>(std::max(0.0, seconds) * 1000.0 + 0.5));
+}
+
+void disarm() { state.timer->stop(); }
+
+std::string handText(const rules::Hand& h) {
+    std::vector<Tile> sorted = h.concealed;
+    std::sort(sorted.begin(), sorted.end(), [](Tile a, Tile b) {
+        return rules::kindIndex(a) < rules::kindIndex(b);
+    });
+    std::string s;
+    for (Tile t : sorted) s += (s.empty() ? "" : " ") + rules::tileName(t);
+    return s;
+}
+
+std::string meldText(const rules::Hand& h) {
+    std::string s;
+    for (const rules::Meld& m : h.melds) {
+        const char* kind = "pung";
+        switch (m.kind) {
+        case rules::MeldKind::Chow: kind = "chow"; break;
+        case rules::MeldKind::Pung: kind = "pung"; break;
+        case rules::MeldKind::ExposedKong: kind = "kong"; break;
+        case rules::MeldKind::ConcealedKong: kind = "concealed-kong"; break;
+        case rules::MeldKind::AddedKong: kind = "added-kong"; break;
+        }
+        s += (s.empty() ? "" : " ") + std::string(kind) + ":" + rules::tileName(m.tile);
+    }
+    return s.empty() ? "-" : s;
+}
+
+void removeOne(std::vector<Tile>& tiles, Tile t) {
+    auto it = std::find(tiles.begin(), tiles.end(), t);
+    if (it != tiles.end()) tiles.erase(it);
+}
+
+// ---- player information and seating ----
+
+Frame playerInfo(int seat, uint8_t seatField) {
+    const Seat& s = state.seats[seat];
+    Frame f = makeFrame(MSG_PLAYER_INFO, seatField);
+    putText(f, 16, 32, s.name);                          // nickname
+    putText(f, 48, 16, std::string(seat % 2 ? "w" : "m") + std::to_string(seat + 1));  // avatar
+    f[64] = static_cast<uint8_t>(seat % 2 ? 0 : 1);      // sex
+    putLE(f, 96, 8, static_cast<uint64_t>(std::max<int64_t>(s.balance, 0)));  // coins
+    putText(f, 168, 16, s.name);                         // account
+    f[208] = s.ready ? 1 : 0;
+    putLE(f, 226, 8, static_cast<uint64_t>(seat + 1));   // user id
+    return f;
+}
+
+void closeSeatSocket(int seat) {
+    Seat& s = state.seats[seat];
+    if (s.socket) {
+        QTcpSocket* socket = s.socket;
+        auto it = state.connections.find(socket);
+        if (it != state.connections.end()) it->second.seat = -1;
+        socket->disconnectFromHost();
+    }
+    s.online = false;
+    s.socket = nullptr;
+}
+
+void finish(int code) {
+    if (state.phase == Phase::Done) return;
+    state.phase = Phase::Done;
+    state.exitCode = code;
+    disarm();
+    logLine("game over");
+    for (auto& [socket, conn] : state.connections) socket->flush();
+    QTimer::singleShot(50, [code] { QCoreApplication::exit(code); });
+}
+
+// ---- the hand ----
+
+void startHand();
+void beginTurn(int seat, bool justDrew);
+void endHand(int winner, int discarder, bool robbed, Tile winningTile);
+void nextDraw(int seat);
+
+size_t liveCount() { return state.back > state.front ? state.back - state.front : 0; }
+bool wallHasTile() { return liveCount() > kWallReserve; }
+
+Tile takeFront() { return state.wall[state.front++]; }
+Tile takeBack() { return state.wall[--state.back]; }
+
+void sendDraw(int seat, Tile tile) {
+    Seat& s = state.seats[seat];
+    s.hand.concealed.push_back(tile);
+    s.lastDrawn = tile;
+    for (int i = 0; i < 4; ++i) {
+        Frame f = makeFrame(MSG_DRAW, maskOf(seat));
+        setValue(f, 3, i == seat ? tile : 0);
+        sendTo(i, f);
+    }
+}
+
+// Lays every flower of the seat aside with a replacement from the back of the
+// wall. False when the wall ran out.
+bool replaceFlowers(int seat) {
+    Seat& s = state.seats[seat];
+    for (;;) {
+        auto it = std::find_if(s.hand.concealed.begin(), s.hand.concealed.end(), rules::isFlower);
+        if (it == s.hand.concealed.end()) return true;
+        if (liveCount() == 0) return false;
+        const Tile flower = *it;
+        s.hand.concealed.erase(it);
+        ++s.hand.flowers;
+        const Tile tile = takeBack();
+        s.hand.concealed.push_back(tile);
+        s.lastDrawn = tile;
+        for (int i = 0; i < 4; ++i) {
+            Frame f = makeFrame(MSG_FLOWER, maskOf(seat));
+            setValue(f, 1, flower);
+            setValue(f, 3, i == seat ? tile : 0);
+            sendTo(i, f);
+        }
+    }
+}
+
+void deal() {
+    state.phase = Phase::Turn;
+    std::array<std::vector<Tile>, 4> dealt;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 4; ++k) {
+            const int seat = (state.dealer + k) % 4;
+            for (int n = 0; n < 6; ++n) dealt[seat].push_back(takeFront());
+        }
+    for (int seat = 0; seat < 4; ++seat) {
+        state.seats[seat].hand.concealed = dealt[seat];
+        Frame f = makeFrame(MSG_DEAL, maskOf(seat));
+        f[8] = 12;
+        for (int n = 0; n < 12; ++n) f[16 + n] = dealt[seat][n];
+        sendTo(seat, f);
+    }
+    for (int k = 0; k < 4; ++k) sendDraw((state.dealer + k) % 4, takeFront());
+    sendDraw(state.dealer, takeFront());
+    for (int k = 0; k < 4; ++k) replaceFlowers((state.dealer + k) % 4);
+    // The indicator is turned up at the back of the wall and set aside; a
+    // flower there is set aside too and the next tile turned up.
+    do {
+        state.indicator = takeBack();
+    } while (rules::isFlower(state.indicator) && liveCount() > 0);
+    state.wild = rules::wildFromIndicator(state.indicator);
+    Frame w = makeFrame(MSG_WILD_TILE, 0);
+    setValue(w, 2, state.wild);
+    setValue(w, 3, state.indicator);
+    sendAll(w);
+    std::ostringstream s;
+    s << "hand " << state.handNo << " indicator " << rules::tileName(state.indicator) << " wild "
+      << rules::tileName(state.wild);
+    logLine(s.str());
+    beginTurn(state.dealer, true);
+}
+
+void startHand() {
+    ++state.handNo;
+    state.phase = Phase::Bets;
+    std::mt19937_64 gen(state.options.seed * 1000003ULL + static_cast<uint64_t>(state.handNo));
+    state.wall = rules::shuffledWall(gen());
+    state.front = 0;
+    state.back = state.wall.size();
+    state.indicator = state.wild = 0;
+    state.claimFrom = -1;
+    for (Seat& s : state.seats) {
+        s.hand = rules::Hand{};
+        s.lastDrawn = 0;
+        s.bet = s.betAnswered = s.ready = false;
+        s.offer = 0;
+        s.answered = false;
+    }
+    Frame f = makeFrame(MSG_HAND_START, maskOf(state.dealer));
+    for (int i = 0; i < 4; ++i) setValue(f, i, static_cast<int>(gen() % 6) + 1);
+    f[16] = static_cast<uint8_t>(1 + (state.dealerChanges / 4) % 4);  // the round's wind
+    sendAll(f);
+    arm(state.options.turnSeconds);
+}
+
+void drawnHand() { endHand(-1, -1, false, 0); }
+
+void beginTurn(int seat, bool justDrew) {
+    state.phase = Phase::Turn;
+    state.turnSeat = seat;
+    state.turnPassed = false;
+    for (Seat& s : state.seats) {
+        s.offer = 0;
+        s.answered = false;
+    }
+    Seat& s = state.seats[seat];
+    s.offer = justDrew ? rules::drawOffers(s.hand, state.wild, wallHasTile()) : 0;
+    Frame f = makeFrame(MSG_TURN, maskOf(seat));
+    setValue(f, 0, s.offer);
+    sendTo(seat, f);
+    arm(state.options.turnSeconds);
+}
+
+void announce(int kind, int seat, Tile a, Tile b, Tile c) {
+    Frame f = makeFrame(MSG_OPERATION, maskOf(seat));
+    setValue(f, 0, kind);
+    setValue(f, 1, a);
+    setValue(f, 2, b);
+    setValue(f, 3, c);
+    sendAll(f);
+}
+
+void replacementDraw(int seat) {
+    if (liveCount() == 0) return drawnHand();
+    sendDraw(seat, takeBack());
+    if (!replaceFlowers(seat)) return drawnHand();
+    beginTurn(seat, true);
+}
+
+void nextDraw(int seat) {
+    if (!wallHasTile()) return drawnHand();
+    sendDraw(seat, takeFront());
+    if (!replaceFlowers(seat)) return drawnHand();
+    beginTurn(seat, true);
+}
+
+void openClaims(int from, Tile tile, bool rob) {
+    state.claimFrom = from;
+    state.claimTile = tile;
+    state.claimIsRob = rob;
+    bool any = false;
+    for (int k = 1; k <= 3; ++k) {
+        const int seat = (from + k) % 4;
+        Seat& s = state.seats[seat];
+        s.offer = rob ? rules::robOffers(s.hand, tile, state.wild)
+                      : rules::discardOffers(s.hand, tile, k == 1, state.wild, wallHasTile());
+        s.answered = false;
+        s.answer = 0;
+        if (s.offer) any = true;
+    }
+    state.seats[from].offer = 0;
+    if (!any) {
+        if (rob) return replacementDraw(from);
+        return nextDraw((from + 1) % 4);
+    }
+    state.phase = Phase::Claims;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (!state.seats[seat].offer) continue;
+        Frame f = makeFrame(MSG_TURN, maskOf(seat));
+        setValue(f, 0, state.seats[seat].offer);
+        sendTo(seat, f);
+    }
+    arm(state.options.turnSeconds);
+}
+
+void discard(int seat, Tile tile) {
+    Seat& s = state.seats[seat];
+    removeOne(s.hand.concealed, tile);
+    Frame f = makeFrame(MSG_DISCARD, maskOf(seat));
+    setValue(f, 3, tile);
+    sendAll(f);
+    openClaims(seat, tile, false);
+}
+
+void resolveClaims() {
+    disarm();
+    std::array<int, 4> answers{};
+    for (int seat = 0; seat < 4; ++seat) answers[seat] = state.seats[seat].answered ? state.seats[seat].answer : 0;
+    const rules::Resolution r = rules::resolveClaims(state.claimFrom, answers);
+    const Tile tile = state.claimTile;
+    const int from = state.claimFrom;
+    for (Seat& s : state.seats) s.offer = 0;
+    if (r.seat < 0) {
+        if (state.claimIsRob) return replacementDraw(from);
+        return nextDraw((from + 1) % 4);
+    }
+    Seat& w = state.seats[r.seat];
+    if (r.kind & OP_WIN) {
+        if (state.claimIsRob) {
+            // The added tile is taken back from the kong, which stays a pung.
+            for (rules::Meld& m : state.seats[from].hand.melds)
+                if (m.kind == rules::MeldKind::AddedKong && m.tile == tile) m.kind = rules::MeldKind::Pung;
+        }
+        announce(OP_WIN, r.seat, 0, 0, tile);
+        w.hand.concealed.push_back(tile);
+        return endHand(r.seat, from, state.claimIsRob, tile);
+    }
+    if (r.kind & OP_EXPOSED_KONG) {
+        for (int n = 0; n < 3; ++n) removeOne(w.hand.concealed, tile);
+        w.hand.melds.push_back({rules::MeldKind::ExposedKong, tile});
+        announce(OP_EXPOSED_KONG, r.seat, tile, tile, tile);
+        return replacementDraw(r.seat);
+    }
+    if (r.kind & OP_PUNG) {
+        for (int n = 0; n < 2; ++n) removeOne(w.hand.concealed, tile);
+        w.hand.melds.push_back({rules::MeldKind::Pung, tile});
+        announce(OP_PUNG, r.seat, tile, tile, tile);
+        return beginTurn(r.seat, false);
+    }
+    // chow
+    removeOne(w.hand.concealed, w.chowA);
+    removeOne(w.hand.concealed, w.chowB);
+    const Tile low = std::min({w.chowA, w.chowB, tile});
+    w.hand.melds.push_back({rules::MeldKind::Chow, low});
+    announce(OP_CHOW, r.seat, w.chowA, w.chowB, tile);
+    beginTurn(r.seat, false);
+}
+
+void maybeResolve() {
+    for (const Seat& s : state.seats)
+        if (s.offer && !s.answered) return;
+    resolveClaims();
+}
+
+// The concealed tiles as they are revealed: a self-drawn winning tile last, a
+// discard won on left out (the client moves the discard itself).
+std::vector<Tile> revealOrder(int seat, int winner, int discarder, Tile winningTile) {
+    std::vector<Tile> tiles = state.seats[seat].hand.concealed;
+    std::sort(tiles.begin(), tiles.end(), [](Tile a, Tile b) { return rules::kindIndex(a) < rules::kindIndex(b); });
+    if (seat == winner) {
+        removeOne(tiles, winningTile);
+        if (discarder < 0) tiles.push_back(winningTile);
+    }
+    return tiles;
+}
+
+void closeTable() {
+    state.phase = Phase::Closing;
+    Frame f = makeFrame(MSG_TABLE_CLOSED, 0);
+    // "游戏结束" in GBK.
+    const std::string text = "\xD3\xCE\xCF\xB7\xBD\xE1\xCA\xF8";
+    putText(f, 16, 200, text);
+    sendAll(f);
+    bool anyone = false;
+    for (const Seat& s : state.seats) anyone = anyone || (s.online && !s.left);
+    if (!anyone) return finish(0);
+    arm(std::min(state.options.turnSeconds, 5.0));
+}
+
+void endHand(int winner, int discarder, bool robbed, Tile winningTile) {
+    disarm();
+    rules::HandOutcome o;
+    o.winner = winner;
+    o.discarder = discarder;
+    o.robbedKong = robbed;
+    o.winningTile = winningTile;
+    o.dealer = state.dealer;
+    o.wild = state.wild;
+    for (int i = 0; i < 4; ++i) {
+        o.hands[i] = state.seats[i].hand;
+        o.bets[i] = state.seats[i].bet;
+        o.balance[i] = state.seats[i].balance;
+    }
+    const rules::Settlement st = rules::settle(o);
+
+    // Revealed hands: every seat's concealed tiles to the three others, four
+    // to a frame; the first frames also disclose the next wall tiles.
+    Frame disclose{};
+    if (liveCount() > 0) disclose[16] = state.wall[state.back - 1];
+    if (liveCount() > 1) disclose[17] = state.wall[state.back - 2];
+    for (int n = 0; n < 3; ++n)
+        if (liveCount() > 2 + static_cast<size_t>(n)) disclose[18 + n] = state.wall[state.front + n];
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::vector<Tile> tiles = revealOrder(seat, winner, discarder, winningTile);
+        for (size_t at = 0; at < tiles.size(); at += 4) {
+            Frame f = makeFrame(MSG_SHOW_HAND, maskOf(seat));
+            for (int k = 0; k < 4 && at + k < tiles.size(); ++k) setValue(f, 3 - k, tiles[at + k]);
+            for (int n = 16; n <= 20; ++n) f[n] = disclose[n];
+            for (int to = 0; to < 4; ++to)
+                if (to != seat) sendTo(to, f);
+        }
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        Frame f = makeFrame(MSG_SETTLEMENT, maskOf(seat));
+        setValue(f, 1, st.gross[seat] > 0 ? 1 : 0);
+        putLE(f, 16, 8, static_cast<uint64_t>(st.gross[seat] < 0 ? -st.gross[seat] : st.gross[seat]));
+        f[24] = 0;  // the score items carry the money lines
+        f[25] = state.seats[seat].bet ? 1 : 0;
+        sendAll(f);
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        Frame f = makeFrame(MSG_SCORE_ITEMS, maskOf(seat));
+        setValue(f, 1, st.items[seat][0]);
+        setValue(f, 3, st.items[seat][1]);
+        for (int i = 2; i <= 50; ++i) f[14 + i] = st.items[seat][i];
+        sendAll(f);
+    }
+    for (int seat = 0; seat < 4; ++seat) state.seats[seat].balance += st.net[seat];
+
+    std::ostringstream head;
+    head << "hand " << state.handNo << ": ";
+    if (winner >= 0)
+        head << "winner " << winner;
+    else
+        head << "drawn";
+    out(head.str());
+    logLine(head.str());
+    for (int seat = 0; seat < 4; ++seat) {
+        const Seat& s = state.seats[seat];
+        std::ostringstream l;
+        l << "seat " << seat << " " << s.name << ": hand " << handText(s.hand) << " | melds " << meldText(s.hand)
+          << " | result " << (st.net[seat] > 0 ? "+" : "") << st.net[seat] << " | coins " << s.balance;
+        out(l.str());
+        logLine(l.str());
+    }
+
+    if (state.handNo >= state.options.hands) return closeTable();
+    uint8_t goOn = 0;
+    for (int seat = 0; seat < 4; ++seat)
+        if (state.seats[seat].balance >= kMinBalance) goOn |= maskOf(seat);
+    if (goOn != 0x0F) {
+        Frame f = makeFrame(MSG_CONTINUE, goOn);
+        setValue(f, 3, 3);
+        sendAll(f);
+        logLine("game over: a seat lacks coins");
+        return finish(0);
+    }
+    if (winner >= 0 && winner != state.dealer) {
+        state.dealer = (state.dealer + 1) % 4;
+        ++state.dealerChanges;
+    }
+    Frame f = makeFrame(MSG_CONTINUE, maskOf(state.dealer));
+    setValue(f, 3, 2);
+    sendAll(f);
+    state.phase = Phase::Ready;
+    for (Seat& s : state.seats) s.ready = false;
+    arm(state.options.readySeconds);
+}
+
+void startGame() {
+    for (int seat = 0; seat < 4; ++seat) {
+        Frame f = makeFrame(MSG_GAME_START, maskOf(seat));
+        putText(f, 16, 16, state.seats[seat].name);
+        sendAll(f);
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        state.seats[seat].ready = false;
+        sendAll(playerInfo(seat, maskOf(seat)));
+    }
+    state.dealer = 0;
+    startHand();
+}
+
+// ---- frames from the seats ----
+
+void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
+    const std::string name = getText(f, 16, 16);
+    auto reply = [&](int result) {
+        Frame r = makeFrame(MSG_LOGIN, 0);
+        setValue(r, 3, result);
+        return r;
+    };
+    int seat = -1;
+    std::string why;
+    bool printable = !name.empty();
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        printable = printable && b > 32 && b != 127;
+    }
+    if (!printable) why = "login name missing or not printable";
+    else if (state.phase != Phase::Lobby) why = "the game has started";
+    for (int i = 0; i < 4 && why.empty(); ++i)
+        if (state.seats[i].taken && state.seats[i].name == name) why = "login name already seated";
+    for (int i = 0; i < 4 && why.empty() && seat < 0; ++i)
+        if (!state.seats[i].taken) seat = i;
+    if (why.empty() && seat < 0) why = "the table is full";
+    if (!why.empty()) {
+        refuse(-1, f, why);
+        Frame r = reply(2);
+        logFrame("out", -1, r);
+        writeRaw(socket, r);
+        socket->disconnectFromHost();
+        return;
+    }
+    Seat& s = state.seats[seat];
+    s = Seat{};
+    s.taken = s.online = true;
+    s.socket = socket;
+    s.name = name;
+    s.balance = state.options.coins;
+    s.token[0] = static_cast<uint8_t>(state.rng() & 0xFF);
+    s.token[1] = static_cast<uint8_t>(state.rng() & 0xFF);
+    conn.seat = seat;
+
+    Frame r = reply(1);
+    setValue(r, 1, 8);  // the client's turn countdown, seconds
+    putText(r, 16, 100, state.options.webAddress);
+    sendTo(seat, r);
+    sendTo(seat, playerInfo(seat, 0x0F));
+    for (int other = 0; other < 4; ++other) {
+        if (other == seat || !state.seats[other].taken) continue;
+        sendTo(other, playerInfo(seat, 0));
+        sendTo(seat, playerInfo(other, 0));
+    }
+    logLine("seated " + std::to_string(seat) + " " + name);
+    bool full = true;
+    for (const Seat& x : state.seats) full = full && x.taken;
+    if (full) startGame();
+}
+
+void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
+    const std::string name = getText(f, 16, 16);
+    int seat = -1;
+    for (int i = 0; i < 4; ++i)
+        if (state.seats[i].taken && !state.seats[i].left && state.seats[i].name == name &&
+            state.seats[i].token[0] == f[kTokenByte] && state.seats[i].token[1] == f[kTokenByte + 1])
+            seat = i;
+    Frame r = makeFrame(MSG_RECONNECT_RESULT, 0);
+    if (seat < 0 || state.phase == Phase::Lobby || state.phase == Phase::Done) {
+        refuse(-1, f, "no seat with that name and session token");
+        setValue(r, 3, 0);
+        logFrame("out", -1, r);
+        writeRaw(socket, r);
+        socket->disconnectFromHost();
+        return;
+    }
+    Seat& s = state.seats[seat];
+    if (s.socket && s.socket != socket) closeSeatSocket(seat);
+    s.socket = socket;
+    s.online = true;
+    conn.seat = seat;
+    r[kSeatByte] = maskOf(seat);
+    setValue(r, 3, 1);
+    sendTo(seat, r);
+    logLine("reconnected " + std::to_string(seat));
+    // An answer still awaited from this seat is asked for again, since the
+    // question may have been lost with the old connection.
+    const bool awaited = (state.phase == Phase::Turn && state.turnSeat == seat) ||
+                         (state.phase == Phase::Claims && s.offer && !s.answered);
+    if (awaited) {
+        Frame t = makeFrame(MSG_TURN, maskOf(seat));
+        setValue(t, 0, s.offer);
+        sendTo(seat, t);
+    }
+}
+
+int64_t nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+void relayChat(int seat, const Frame& f) {
+    Seat& s = state.seats[seat];
+    const int64_t now = nowMs();
+    if (s.lastChatMs >= 0 && now - s.lastChatMs < kChatIntervalMs) return refuse(seat, f, "chat faster than one line a second");
+    s.lastChatMs = now;
+    Frame c = makeFrame(MSG_CHAT, maskOf(seat));
+    for (int i = 0; i < 4; ++i) setValue(c, i, valueOf(f, i));
+    for (int n = 16; n <= 215; ++n) c[n] = f[n];
+    const int target = seatOfMask(static_cast<uint8_t>(valueOf(f, 1) & 0xFF));
+    if (valueOf(f, 1) != 0 && target >= 0 && state.seats[target].taken) {
+        sendTo(seat, c);
+        if (target != seat) sendTo(target, c);
+    } else {
+        sendAll(c);
+    }
+}
+
+void leaveTable(int seat) {
+    Seat& s = state.seats[seat];
+    if (state.phase == Phase::Lobby) {
+        Frame f = makeFrame(MSG_PLAYER_LEFT, 0);
+        putText(f, 16, 16, s.name);
+        closeSeatSocket(seat);
+        s = Seat{};
+        sendAll(f);
+        return;
+    }
+    s.left = true;
+    closeSeatSocket(seat);
+    if (state.phase == Phase::Closing) {
+        bool anyone = false;
+        for (const Seat& x : state.seats) anyone = anyone || (x.online && !x.left);
+        if (!anyone) finish(0);
+        return;
+    }
+    if (state.phase == Phase::Done) return;
+    uint8_t goOn = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!state.seats[i].left) goOn |= maskOf(i);
+    Frame f = makeFrame(MSG_CONTINUE, goOn);
+    setValue(f, 3, 1);
+    sendAll(f);
+    logLine("game over: seat " + std::to_string(seat) + " left");
+    finish(0);
+}
+
+bool validTileValue(int v, int mark) {
+    return (v >> 8) == 0 || (v >> 8) == mark;
+}
+
+void turnFrame(int seat, const Frame& f) {
+    Seat& s = state.seats[seat];
+    const int type = frameType(f);
+    if (state.phase != Phase::Turn || seat != state.turnSeat) return refuse(seat, f, "not this seat's turn");
+    if (type == MSG_DISCARD) {
+        const int v = valueOf(f, 3);
+        const Tile tile = static_cast<Tile>(v & 0xFF);
+        if (!validTileValue(v, 0x40)) return refuse(seat, f, "malformed tile value");
+        if (!rules::isTile(tile) || rules::countOf(s.hand.concealed, tile) == 0)
+            return refuse(seat, f, "discard of a tile the seat does not hold");
+        disarm();
+        return discard(seat, tile);
+    }
+    const int kind = valueOf(f, 0);
+    if (kind == OP_PASS) {
+        if (state.turnPassed) return refuse(seat, f, "turn already answered");
+        state.turnPassed = true;
+        s.offer = 0;  // whatever was offered is declined; the discard is still due
+        return;
+    }
+    if (kind != OP_WIN && kind != OP_CONCEALED_KONG && kind != OP_SINGLE_KONG)
+        return refuse(seat, f, "claim not offered in this turn");
+    if (!(s.offer & kind)) return refuse(seat, f, "claim not offered");
+    if (kind == OP_WIN) {
+        disarm();
+        announce(OP_WIN, seat, 0, 0, s.lastDrawn);
+        return endHand(seat, -1, false, s.lastDrawn);
+    }
+    const int v = valueOf(f, 3);
+    const Tile tile = static_cast<Tile>(v & 0xFF);
+    if (!validTileValue(v, 0x20)) return refuse(seat, f, "malformed tile value");
+    if (kind == OP_CONCEALED_KONG) {
+        if (rules::countOf(s.hand.concealed, tile) != 4) return refuse(seat, f, "concealed kong without four tiles");
+        disarm();
+        for (int n = 0; n < 4; ++n) removeOne(s.hand.concealed, tile);
+        s.hand.melds.push_back({rules::MeldKind::ConcealedKong, tile});
+        announce(OP_CONCEALED_KONG, seat, tile, tile, tile);
+        return replacementDraw(seat);
+    }
+    // one tile added to a laid pung
+    auto pung = std::find_if(s.hand.melds.begin(), s.hand.melds.end(), [&](const rules::Meld& m) {
+        return m.kind == rules::MeldKind::Pung && m.tile == tile;
+    });
+    if (pung == s.hand.melds.end() || rules::countOf(s.hand.concealed, tile) == 0)
+        return refuse(seat, f, "no pung of that tile to add to");
+    disarm();
+    removeOne(s.hand.concealed, tile);
+    pung->kind = rules::MeldKind::AddedKong;
+    announce(OP_SINGLE_KONG, seat, 0, 0, tile);
+    openClaims(seat, tile, true);
+}
+
+void claimFrame(int seat, const Frame& f) {
+    Seat& s = state.seats[seat];
+    if (frameType(f) != MSG_OPERATION) return refuse(seat, f, "not this seat's turn");
+    if (!s.offer) return refuse(seat, f, "no claim offered to this seat");
+    if (s.answered) return refuse(seat, f, "claim already answered");
+    const int kind = valueOf(f, 0);
+    if (kind == OP_PASS) {
+        s.answered = true;
+        s.answer = 0;
+        return maybeResolve();
+    }
+    if (kind != OP_CHOW && kind != OP_PUNG && kind != OP_EXPOSED_KONG && kind != OP_WIN)
+        return refuse(seat, f, "claim not offered");
+    if (!(s.offer & kind)) return refuse(seat, f, "claim not offered");
+    const Tile a = static_cast<Tile>(valueOf(f, 1) & 0xFF), b = static_cast<Tile>(valueOf(f, 2) & 0xFF),
+               c = static_cast<Tile>(valueOf(f, 3) & 0xFF);
+    for (int i = 1; i <= 3; ++i)
+        if (!validTileValue(valueOf(f, i), 0x20)) return refuse(seat, f, "malformed tile value");
+    if (kind == OP_CHOW) {
+        if (c != state.claimTile || !rules::isChowPair(a, b, c) || rules::countOf(s.hand.concealed, a) == 0 ||
+            rules::countOf(s.hand.concealed, b) == 0)
+            return refuse(seat, f, "chow with tiles the seat does not hold");
+        s.chowA = a;
+        s.chowB = b;
+    } else if (kind == OP_PUNG || kind == OP_EXPOSED_KONG) {
+        if (a != state.claimTile || b != state.claimTile || c != state.claimTile)
+            return refuse(seat, f, "claim names another tile");
+    }
+    s.answered = true;
+    s.answer = kind;
+    maybeResolve();
+}
+
+void gameFrame(int seat, const Frame& f) {
+    Seat& s = state.seats[seat];
+    const int type = frameType(f);
+    switch (type) {
+    case MSG_KEEPALIVE: return;
+    case MSG_CHAT: return relayChat(seat, f);
+    case MSG_CONTINUE: {
+        const int v = valueOf(f, 3) & 0xFF;
+        if (v == 0) return leaveTable(seat);
+        if (v != 1) return refuse(seat, f, "unknown continue value");
+        if (state.phase != Phase::Ready && state.phase != Phase::Lobby) return refuse(seat, f, "not between hands");
+        if (s.ready) return refuse(seat, f, "already ready");
+        s.ready = true;
+        Frame r = makeFrame(MSG_PLAYER_READY, maskOf(seat));
+        setValue(r, 3, 1);
+        putText(r, 16, 16, s.name);
+        sendAll(r);
+        if (state.phase == Phase::Ready) {
+            bool all = true;
+            for (const Seat& x : state.seats) all = all && (x.ready || !x.online);
+            if (all) {
+                disarm();
+                startHand();
+            }
+        }
+        return;
+    }
+    default: break;
+    }
+    if (state.phase == Phase::Lobby || state.phase == Phase::Closing || state.phase == Phase::Done)
+        return refuse(seat, f, "no game in progress");
+    if (frameSeat(f) != maskOf(seat)) return refuse(seat, f, "seat byte names another seat");
+    switch (type) {
+    case MSG_DEALER_BET: {
+        if (state.phase != Phase::Bets) return refuse(seat, f, "no dealer bet asked");
+        if (s.betAnswered) return refuse(seat, f, "dealer bet already answered");
+        const int v = valueOf(f, 1);
+        if (v != 0 && v != 1) return refuse(seat, f, "dealer bet neither 0 nor 1");
+        s.betAnswered = true;
+        s.bet = v == 1;
+        if (s.bet) sendAll(makeFrame(MSG_DEALER_BET, maskOf(seat)));
+        bool all = true;
+        for (const Seat& x : state.seats) all = all && x.betAnswered;
+        if (all) {
+            disarm();
+            deal();
+        }
+        return;
+    }
+    case MSG_DISCARD:
+    case MSG_OPERATION:
+        if (state.phase == Phase::Claims) return claimFrame(seat, f);
+        return turnFrame(seat, f);
+    default:
+        return refuse(seat, f, "message type not taken from a client");
+    }
+}
+
+}  // namespace
+
+void handleFrame(QTcpSocket* socket, const Frame& f) {
+    auto it = state.connections.find(socket);
+    if (it == state.connections.end()) return;
+    Connection& conn = it->second;
+    logFrame("in ", conn.seat, f);
+    if (state.phase == Phase::Done) return;
+    const int type = frameType(f);
+    if (conn.seat < 0) {
+        if (type == MSG_LOGIN) return acceptLogin(socket, conn, f);
+        if (type == MSG_RECONNECT) return acceptReconnect(socket, conn, f);
+        return refuse(-1, f, "not logged in");
+    }
+    if (type == MSG_LOGIN || type == MSG_RECONNECT) return refuse(conn.seat, f, "already logged in");
+    gameFrame(conn.seat, f);
+}
+
+void handleDisconnect(QTcpSocket* socket) {
+    auto it = state.connections.find(socket);
+    if (it == state.connections.end()) return;
+    const int seat = it->second.seat;
+    state.connections.erase(it);
+    socket->deleteLater();
+    if (seat < 0) return;
+    Seat& s = state.seats[seat];
+    if (s.socket != socket) return;
+    s.online = false;
+    s.socket = nullptr;
+    logLine("disconnected " + std::to_string(seat));
+    if (state.phase == Phase::Lobby) {
+        Frame f = makeFrame(MSG_PLAYER_LEFT, 0);
+        putText(f, 16, 16, s.name);
+        s = Seat{};
+        sendAll(f);
+        return;
+    }
+    bool anyone = false;
+    for (const Seat& x : state.seats) anyone = anyone || (x.online && !x.left);
+    if (state.phase == Phase::Closing && !anyone) return finish(0);
+    if (!anyone && state.phase != Phase::Done) {
+        // Nobody is left to play for: end rather than run the game on time-outs alone.
+        logLine("game over: every seat is gone");
+        return finish(0);
+    }
+    // During a game the seat plays on by time-outs and may reconnect.
+}
+
+void handleTimeout() {
+    switch (state.phase) {
+    case Phase::Bets:
+        logLine("time-out: dealer bets");
+        for (Seat& s : state.seats) s.betAnswered = true;
+        return deal();
+    case Phase::Turn: {
+        Seat& s = state.seats[state.turnSeat];
+        logLine("time-out: seat " + std::to_string(state.turnSeat) + " discards");
+        Tile tile = s.lastDrawn;
+        if (rules::countOf(s.hand.concealed, tile) == 0) {
+            if (s.hand.concealed.empty()) return drawnHand();
+            tile = s.hand.concealed.back();
+        }
+        return discard(state.turnSeat, tile);
+    }
+    case Phase::Claims:
+        logLine("time-out: claims pass");
+        for (Seat& s : state.seats)
+            if (s.offer && !s.answered) {
+                s.answered = true;
+                s.answer = 0;
+            }
+        return resolveClaims();
+    case Phase::Ready:
+        logLine("time-out: ready");
+        return startHand();
+    case Phase::Closing:
+        return finish(0);
+    default:
+        return;
+    }
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    bool havePort = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto next = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        try {
+            if (a == "--port") {
+                if (!next(v)) return false;
+                size_t used = 0;
+                const long p = std::stol(v, &used);
+                if (used != v.size() || p < 0 || p > 65535) throw std::invalid_argument(v);
+                o.port = static_cast<int>(p);
+                havePort = true;
+            } else if (a == "--hands") {
+                if (!next(v)) return false;
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 1 || n > 1000) throw std::invalid_argument(v);
+                o.hands = static_cast<int>(n);
+            } else if (a == "--seed") {
+                if (!next(v)) return false;
+                size_t used = 0;
+                o.seed = std::stoull(v, &used);
+                if (used != v.size()) throw std::invalid_argument(v);
+            } else if (a == "--log") {
+                if (!next(v)) return false;
+                o.logFile = v;
+            } else if (a == "--turn-seconds" || a == "--ready-seconds") {
+                if (!next(v)) return false;
+                size_t used = 0;
+                const double d = std::stod(v, &used);
+                if (used != v.size() || !(d > 0) || d > 3600) throw std::invalid_argument(v);
+                (a == "--turn-seconds" ? o.turnSeconds : o.readySeconds) = d;
+            } else if (a == "--web") {
+                if (!next(v)) return false;
+                if (v.size() > 100) {
+                    error = "--web address longer than 100 characters";
+                    return false;
+                }
+                o.webAddress = v;
+            } else if (a == "--coins") {
+                if (!next(v)) return false;
+                size_t used = 0;
+                const long long c = std::stoll(v, &used);
+                if (used != v.size() || c < 0) throw std::invalid_argument(v);
+                o.coins = c;
+            } else {
+                error = "unknown option " + a;
+                return false;
+            }
+        } catch (const std::exception&) {
+            error = "bad value for " + a + ": " + v;
+            return false;
+        }
+    }
+    if (!havePort) {
+        error = "--port is required";
+        return false;
+    }
+    return true;
+}
+
+bool start(const Options& options) {
+    state.options = options;
+    state.rng.seed(options.seed ^ 0x9E3779B97F4A7C15ULL);
+    if (!options.logFile.empty()) {
+        state.log = new QFile(QString::fromStdString(options.logFile));
+        if (!state.log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::cerr << "table-server: cannot write " << options.logFile << std::endl;
+            return false;
+        }
+    }
+    state.timer = new QTimer;
+    state.timer->setSingleShot(true);
+    QObject::connect(state.timer, &QTimer::timeout, [] { handleTimeout(); });
+    state.server = new QTcpServer;
+    if (!state.server->listen(QHostAddress::LocalHost, static_cast<quint16>(options.port))) {
+        std::cerr << "table-server: cannot listen on port " << options.port << ": "
+                  << state.server->errorString().toStdString() << std::endl;
+        return false;
+    }
+    QObject::connect(state.server, &QTcpServer::newConnection, [] {
+        while (QTcpSocket* socket = state.server->nextPendingConnection()) {
+            state.connections[socket] = Connection{};
+            // Frames are small and answered one by one: do not let them wait
+            // for coalescing.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QObject::connect(socket, &QTcpSocket::readyRead, [socket] {
+                auto it = state.connections.find(socket);
+                if (it == state.connections.end()) return;
+                const QByteArray chunk = socket->readAll();
+                it->second.inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+                // Frames are cut at exact 272-byte boundaries; a frame's
+                // handling may close this connection, so look it up again.
+                for (;;) {
+                    auto again = state.connections.find(socket);
+                    if (again == state.connections.end() || again->second.inbox.size() < static_cast<size_t>(kFrameSize)) break;
+                    Frame f;
+                    std::copy_n(reinterpret_cast<const uint8_t*>(again->second.inbox.data()), kFrameSize, f.begin());
+                    again->second.inbox.erase(0, kFrameSize);
+                    handleFrame(socket, f);
+                }
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, [socket] { handleDisconnect(socket); });
+        }
+    });
+    out("listening " + std::to_string(state.server->serverPort()));
+    logLine("listening " + std::to_string(state.server->serverPort()));
+    return true;
+}
+
+}  // namespace table_server

@@ -1,0 +1,108 @@
+// The table server: seats four clients, runs whole games under the rules of
+// rules.h and speaks the table protocol frame for frame. One table per process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "rules.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+class QFile;
+
+namespace table_server {
+
+struct Options {
+    int port = 0;
+    int hands = 4;
+    uint64_t seed = 1;
+    std::string logFile;
+    double turnSeconds = 15.0;   // a seat that does not answer in time passes or discards
+    double readySeconds = 30.0;  // a seat not ready in time counts as ready
+    std::string webAddress;      // sent with the login reply when set
+    int64_t coins = 10000;       // every seat's balance at the start
+};
+
+// Parses the command line; on failure returns false with a message in error.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+enum class Phase { Lobby, Bets, Turn, Claims, Ready, Closing, Done };
+
+struct Connection {
+    std::string inbox;  // bytes received and not yet cut into frames
+    int seat = -1;  // -1 until the login is accepted
+};
+
+struct Seat {
+    bool taken = false;
+    bool online = false;
+    bool left = false;
+    QTcpSocket* socket = nullptr;
+    std::string name;
+    uint8_t token[2] = {0, 0};
+    int64_t balance = 0;
+    rules::Hand hand;
+    rules::Tile lastDrawn = 0;
+    bool bet = false;
+    bool betAnswered = false;
+    bool ready = false;
+    int offer = 0;       // bits offered in the current turn or claim
+    bool answered = false;
+    int answer = 0;      // the claim kind answered
+    rules::Tile chowA = 0, chowB = 0;
+    int64_t lastChatMs = -1;  // when this seat's last chat line was relayed
+};
+
+struct State {
+    Options options;
+    QTcpServer* server = nullptr;
+    QTimer* timer = nullptr;
+    QFile* log = nullptr;
+    std::map<QTcpSocket*, Connection> connections;
+    std::array<Seat, 4> seats;
+    Phase phase = Phase::Lobby;
+    std::mt19937_64 rng;
+
+    int handNo = 0;
+    int dealer = 0;
+    int dealerChanges = 0;
+    std::vector<rules::Tile> wall;
+    size_t front = 0, back = 0;  // the live wall is [front, back)
+    rules::Tile indicator = 0, wild = 0;
+    int turnSeat = 0;
+    bool turnPassed = false;
+    rules::Tile claimTile = 0;
+    int claimFrom = -1;
+    bool claimIsRob = false;
+    int exitCode = 0;
+};
+
+extern State state;
+void reset();
+
+// Starts listening; prints "listening PORT". False when the port is taken.
+bool start(const Options& options);
+
+// Handling of one frame from a connection, exposed for the socket layer.
+void handleFrame(QTcpSocket* socket, const Frame& frame);
+void handleDisconnect(QTcpSocket* socket);
+void handleTimeout();
+
+// Tiles kept back at the end of the wall: when no more than this many are
+// left, nobody draws again and the hand is drawn.
+constexpr size_t kWallReserve = 16;
+// A seat whose balance falls below this many coins cannot play on.
+constexpr int64_t kMinBalance = 10 * rules::kStake;
+// A seat's chat lines are relayed at most once a second: every line goes to
+// every client, whose receive ring holds 128 frames, so a flood from one seat
+// must not fill the others' rings.
+constexpr int64_t kChatIntervalMs = 1000;
+
+}  // namespace table_server
