@@ -9,6 +9,7 @@
 #include "model/ini_file.h"
 #include "model/sound.h"
 #include "model/state.h"
+#include "model/voice_names.h"
 #include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/vb_math.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int windowAlpha = 200;
 constexpr int16_t keyAlt = 18;
 constexpr int16_t keyC = 67;
-constexpr int16_t voicePhraseMark = 97;  // "a": the quick-phrase voices' letter
 constexpr int32_t fullVolume = 3000;
 
 // The number at the start of a text, as the phrase counts are read: leading
@@ -192,7 +192,7 @@ void huifu_List2_DblClick() {
     using platform::skipFailure;
     if (session::state.watchMode != 0) return;
     session::MessageInfo info = ChatRecord();
-    info.value(2) = voicePhraseMark;
+    info.value(2) = model::quickPhraseCode;
     platform::ListBox& list = forms::huifu->List2;
     if (list.listCount() == 0) return;
     const int16_t number = static_cast<int16_t>(list.listIndex() + 1);
@@ -202,11 +202,13 @@ void huifu_List2_DblClick() {
     skipFailure([&] { phrase = SelectedText(list); });
     SendPhrase(info, phrase);
 
+    // A name the player's texts would lead out of the voice folder is no
+    // name: nothing plays.
     const session::PlayerInfo& me = session::state.player(0);
-    const std::string voice = model::state.sound.voiceDir + "v" + me.voiceA + me.voiceB + std::to_string(me.sex) +
-                              std::to_string(me.voiceDigit) + "a" + std::to_string(number) + ".wav";
+    const std::string name = model::VoiceFileName(me.voiceA, me.voiceB, me.sex, me.voiceDigit,
+                                                  model::PhraseVoiceSuffix(model::quickPhraseCode, number));
     skipFailure([] { model::StopWave(); });
-    skipFailure([&] { model::PlayWave(voice, 0); });
+    skipFailure([&] { model::PlayWave(name.empty() ? std::string() : model::state.sound.voiceDir + name, 0); });
     skipFailure([] { model::SetWaveVolume(fullVolume); });
     CloseAndBackToChat();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A client with the chat and toolbar events wired, a seated table (own seat
-// mask 2, nickname "A"; seat 2 across the table is "B" with mask 8), and
-// helpers that type into the real chat box and read back the frames queued.
+// A laid-out client with the chat and toolbar events wired, a seated table
+// (own seat mask 2, nickname "A"; seat 2 across the table is "B" with mask
+// 8), and helpers that type into the real chat box and read back the frames queued.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include "app/wiring_chat.h"
 #include "chat/chat_input.h"
 #include "chat/state.h"
-#include "layout/layout.h"
 #include "layout/state.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -36,9 +35,9 @@ protected:
         layout::state.reset();
         forms::huifu.wire = nullptr;
         forms::huifu.reset();
-        forms::mainForm.wire = [](forms::MainForm& f) { app::wireChatAndToolbar(f); };
+        // The base fixture's main window is laid out; only chat and the toolbar are wired.
+        app::wireChatAndToolbar(*forms::mainForm);
         app::wireChatWindows();
-        layout::LayoutTable();
         forms::mainForm->show();
 
         auto& seats = model::state.table.custom;

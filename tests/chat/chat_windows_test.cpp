@@ -121,6 +121,20 @@ TEST_F(ChatWindows, VoicePhraseCarriesItsNumberAndPlaysItsVoiceAfterTheSend) {
     platform::setSoundDeviceFactory({});
 }
 
+TEST_F(ChatWindows, VoiceTextsThatLeadOutOfTheVoiceFolderPlayNothing) {
+    InstallPhrases();
+    auto rec = platform::installSoundRecorder();
+    model::InitSound();
+    model::state.sound.voiceDir = dir.path().toStdString() + "/mj/";
+    session::state.player(0).voiceA = "00";
+    session::state.player(0).voiceB = "/../../x";
+    forms::huifu->List2.setListIndex(0);
+    chat::huifu_List2_DblClick();
+    ASSERT_EQ(Queued().size(), 1u);  // the phrase still goes out
+    for (const auto& call : rec->calls) EXPECT_EQ(call.find("x"), std::string::npos) << call;
+    platform::setSoundDeviceFactory({});
+}
+
 TEST_F(ChatWindows, PhraseIconsOpenSwitchAndClose) {
     forms::talk->show();
     chat::imgword1_Click();

@@ -169,7 +169,6 @@ class ReadyButton : public Toolbar {
 protected:
     void SetUp() override {
         Toolbar::SetUp();
-        layout::LayoutTablePanels();
         // A hand has just been settled: the button is armed, the countdown
         // runs, a tile lies on the table and frames wait in both rings.
         forms::MainForm& f = *forms::mainForm;
