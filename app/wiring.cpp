@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/wiring_chat.h"
 #include "app/wiring_window_chrome.h"
 #include "display/score.h"
 #include "input/wiring.h"
@@ -46,6 +47,9 @@ void wireMainForm(forms::MainForm& f) {
     f.Winsock1.onClose = session::Winsock1_Close;
     input::WireTableInput(f);
     wireWindowChrome(f);
+    // After the table input: the toolbar's hover restore runs before the
+    // table's own mouse-move handler.
+    wireChatAndToolbar(f);
 }
 
 void wireExitDialogs() {
@@ -73,6 +77,7 @@ void wireForms() {
     wireExitDialogs();
     wireBoards();
     wireChromeWindows();
+    wireChatWindows();
 }
 
 void startClient() {
