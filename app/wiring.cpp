@@ -6,10 +6,12 @@
 #include "input/wiring.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
+#include "resources/forms/frm_reconnect.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
 #include "session/leave_table.h"
+#include "session/reconnect.h"
 #include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/startup.h"
@@ -65,6 +67,12 @@ void wireExitDialogs() {
     };
 }
 
+void wireReconnect(forms::FrmReconnect& w) {
+    w.onLoad = session::frmReconnect_Form_Load;
+    w.TimerReconnect.onTimer = session::frmReconnect_TimerReconnect_Timer;
+    w.TimerCount.onTimer = session::frmReconnect_TimerCount_Timer;
+}
+
 }  // namespace
 
 void wireBoards() {
@@ -78,6 +86,7 @@ void wireForms() {
     wireBoards();
     wireChromeWindows();
     wireChatWindows();
+    forms::frmReconnect.wire = wireReconnect;
 }
 
 void startClient() {

@@ -14,11 +14,11 @@
 #include "platform/failure.h"
 #include "platform/forms.h"
 #include "platform/hall_link.h"
-#include "resources/forms/frm_reconnect.h"
 #include "resources/forms/main_form.h"
 #include "session/chat_display.h"
 #include "session/hall_link.h"
 #include "session/leave_table.h"
+#include "session/reconnect.h"
 #include "session/state.h"
 
 namespace session {
@@ -213,8 +213,9 @@ void ConnectionWatch() {
             state.turnRunning = 0;
             state.linkWatchOn = false;
             state.linkWatchTick = 0;
-            // Loading the reconnect window starts its hidden attempts.
-            skipFailure([] { forms::frmReconnect.get(); });
+            // The reconnect window's hidden attempts start (afresh, also
+            // after an earlier round stopped).
+            skipFailure(StartReconnect);
         } else {
             if (state.lossHandled == 0) ReturnToHall();
             state.readyCountOn = false;

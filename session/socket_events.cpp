@@ -9,14 +9,9 @@
 
 namespace session {
 
-void Winsock1_DataArrival(long /*bytesTotal*/) {
-    const platform::Bytes chunk = forms::mainForm->Winsock1.getData();
-    if (state.tunnelUp == 0) {
-        ProxyDataArrival(chunk);
-        return;
-    }
+void AppendToReceiveRing(const platform::Bytes& bytes) {
     Rings& r = state.rings;
-    for (uint8_t b : chunk) {
+    for (uint8_t b : bytes) {
         r.recvRing(r.recvWrite) = b;
         r.recvWrite = (r.recvWrite + 1) % ringSize;
         if (r.recvWrite == r.recvRead) {
@@ -26,6 +21,15 @@ void Winsock1_DataArrival(long /*bytesTotal*/) {
     }
     state.recvOn = true;
     state.recvTick = 0;
+}
+
+void Winsock1_DataArrival(long /*bytesTotal*/) {
+    const platform::Bytes chunk = forms::mainForm->Winsock1.getData();
+    if (state.tunnelUp == 0) {
+        ProxyDataArrival(chunk);
+        return;
+    }
+    AppendToReceiveRing(chunk);
 }
 
 void Winsock1_Close() {

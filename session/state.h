@@ -35,6 +35,12 @@ struct State {
 
     // --- The player records by relative seat.
     platform::Array<PlayerInfo, 0, 3> player;
+    // A watcher's four player-information frames as they came (a slot whose
+    // byte 3 is 0 is free); filled once per run, never emptied.
+    platform::Array<FrameBytes, 0, 3> playerFrames{};
+    // The dealer's seat mask and the two dice of a watcher's table snapshot.
+    uint8_t snapDealer = 0;
+    platform::Array<int16_t, 0, 1> snapDice;
 
     // --- Start-up: the command line and what it feeds.
     HostPort gameServer;
@@ -46,6 +52,18 @@ struct State {
     std::string robotCaption;
     FrameBytes loginFrame{};     // built once at start-up, sent raw once connected
     int16_t tunnelUp = -1;       // -1: received bytes are game data; 0: the proxy handshake runs
+
+    // --- The SOCKS5 handshake (session/proxy.h).
+    uint8_t proxyState = 0;      // 0 connected, 1/3/5 a request to send, 2/4/6 waiting for its reply
+    // The proxy's replies as received; a reply always starts at byte 0, and
+    // what follows a judged reply moves down to take its place.
+    platform::Array<uint8_t, 0, 1023> proxyBuf;
+    int32_t proxyWrite = 0;      // bytes held in proxyBuf
+    bool proxyConnecting = false;  // ConnectProxy is waiting for the proxy to accept
+
+    // --- The silent reconnect (session/reconnect.h).
+    int16_t reconnectCountdown = 1;  // seconds before the first attempt
+    int16_t reconnectTries = 0;      // attempts made, at most 16
     platform::hall::WindowProc oldWndProc;  // the main window's own procedure, behind HallWindowProc
     int16_t musicOn = 0;
     int16_t effectToggle = 0;

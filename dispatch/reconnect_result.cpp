@@ -1,0 +1,29 @@
+#include "dispatch/dispatcher.h"
+#include "model/hall_window.h"
+#include "platform/failure.h"
+#include "platform/message_box.h"
+#include "resources/forms/main_form.h"
+#include "session/state.h"
+
+namespace dispatch {
+
+// The server's answer to a reconnect request. Only byte 15 counts: 1 takes
+// the client back into its hand, where the table stands as it was; any other
+// value ends the program. The frame's token is not kept (see
+// HandleServerCommand).
+void OnReconnectResult(session::MessageInfo& /*info*/) {
+    if (session::state.rawFrame(15) == 1) {
+        forms::MainForm& f = *forms::mainForm;
+        f.Sysmsg(0).clear();
+        f.Sysmsg(1).clear();
+        f.Sysmsg(0).addItem("正在重连服务器，请等待...！");
+        session::state.turnRunning = -1;
+        session::state.leaveSlow = -1;
+    } else {
+        platform::messageBox("重连服务器失败，退出后请重新入座！", "", platform::MB_OK);
+        model::RestoreHallWindow();
+        platform::endProgram();
+    }
+}
+
+}  // namespace dispatch

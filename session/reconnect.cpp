@@ -1,0 +1,95 @@
+#include "session/reconnect.h"
+
+#include "dispatch/state.h"
+#include "model/hall_window.h"
+#include "platform/failure.h"
+#include "platform/message_box.h"
+#include "resources/forms/frm_reconnect.h"
+#include "resources/forms/main_form.h"
+#include "session/proxy.h"
+#include "session/state.h"
+
+namespace session {
+
+namespace {
+
+using platform::skipFailure;
+
+}  // namespace
+
+void StartReconnect() {
+    if (forms::frmReconnect.loaded())
+        frmReconnect_Form_Load();
+    else
+        forms::frmReconnect.get();
+}
+
+void frmReconnect_Form_Load() {
+    forms::FrmReconnect& w = *forms::frmReconnect;
+    state.reconnectTries = 0;
+    state.reconnectCountdown = 1;
+    // Off first, so a countdown already running starts its second again.
+    w.TimerReconnect.setEnabled(false);
+    w.TimerReconnect.setEnabled(true);
+    w.TimerCount.setEnabled(false);
+}
+
+void frmReconnect_TimerReconnect_Timer() {
+    forms::FrmReconnect& w = *forms::frmReconnect;
+    state.reconnectCountdown = static_cast<int16_t>(state.reconnectCountdown - 1);
+    if (state.reconnectCountdown < 1) {
+        w.TimerReconnect.setEnabled(false);
+        state.reconnectCountdown = 1;
+        w.TimerCount.setEnabled(true);
+        w.hide();
+    }
+}
+
+void frmReconnect_TimerCount_Timer() {
+    // The previous attempt is still waiting for the proxy (this tick runs
+    // inside its wait): no second attempt on top of it.
+    if (state.proxyConnecting) return;
+    forms::FrmReconnect& w = *forms::frmReconnect;
+    if (forms::mainForm->Winsock1.state() == platform::sckConnected) {
+        w.TimerCount.setEnabled(false);
+        forms::frmReconnect.unload();
+    } else if (state.reconnectTries >= reconnectLimit) {
+        w.TimerCount.setEnabled(false);
+        platform::messageBox(reconnectFailedText, "", platform::MB_OK);
+        model::RestoreHallWindow();
+        platform::endProgram();
+    } else if (dispatch::state.inGame != 0) {
+        state.reconnectTries = static_cast<int16_t>(state.reconnectTries + 1);
+        ReconnectToServer(state.loginFrame);
+    } else {
+        w.TimerCount.setEnabled(false);
+    }
+}
+
+void ReconnectToServer(FrameBytes& frame) {
+    forms::MainForm& f = *forms::mainForm;
+    skipFailure([&] { f.Sysmsg(0).clear(); });
+    skipFailure([&] { f.Sysmsg(1).clear(); });
+    skipFailure([&] { f.Sysmsg(0).addItem(reconnectingText); });
+
+    frame[3] = static_cast<uint8_t>(MSG_RECONNECT);
+    frame[260] = dispatch::state.sessionToken(0);
+    frame[261] = dispatch::state.sessionToken(1);
+
+    state.tunnelUp = -1;
+    skipFailure([&] { f.Winsock1.close(); });
+    if (state.proxyType == 0) {
+        skipFailure([&] {
+            f.Winsock1.remoteHost = state.gameServer.host;
+            f.Winsock1.remotePort = state.gameServer.port;
+            f.Winsock1.connect();
+        });
+        state.loginOn = true;
+        state.loginTick = 0;
+    } else if (state.proxyType == 5) {
+        state.loginOn = false;
+        ConnectProxy(f.Winsock1);
+    }
+}
+
+}  // namespace session

@@ -1,0 +1,172 @@
+// The silent reconnect: the hidden window's countdown and attempts, driven
+// by its real timers under the time scale where the order of events
+// matters, and tick by tick where the test counts attempts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/wiring.h"
+#include "dispatch/state.h"
+#include "resources/forms/frm_reconnect.h"
+#include "resources/forms/main_form.h"
+#include "session/reconnect.h"
+#include "session/scheduler.h"
+#include "session/socket_events.h"
+#include "session/state.h"
+#include "tests/session/silent_listener.h"
+#include "tests/support/frame_builder.h"
+#include "tests/support/recording_hall.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/session_fixture.h"
+
+namespace {
+
+using namespace session;
+using testsupport::Bytes;
+using testsupport::FrameBuilder;
+using testsupport::WaitFor;
+
+class Reconnect : public testsupport::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        app::wireForms();
+        model::state.hall.hallTitle = testsupport::TestHallTitle();
+        forms::MainForm& f = *forms::mainForm;
+        f.Winsock1.onDataArrival = Winsock1_DataArrival;
+        f.Winsock1.onClose = Winsock1_Close;
+        f.TimerBong.onTimer = TimerBong_Timer;
+        state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
+        const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
+        std::memcpy(state.loginFrame.data(), login.data(), login.size());
+        dispatch::state.sessionToken(0) = 0x21;
+        dispatch::state.sessionToken(1) = 0x43;
+    }
+    void TearDown() override {
+        if (forms::frmReconnect.loaded()) {
+            forms::frmReconnect->TimerReconnect.setEnabled(false);
+            forms::frmReconnect->TimerCount.setEnabled(false);
+        }
+        SessionFixture::TearDown();
+    }
+    // In a hand, connected and logged in, with the scheduler running.
+    void InAHand() {
+        forms::MainForm& f = *forms::mainForm;
+        f.Winsock1.remoteHost = "127.0.0.1";
+        f.Winsock1.remotePort = server.port();
+        f.Winsock1.connect();
+        ASSERT_TRUE(server.waitForClient());
+        ASSERT_TRUE(WaitFor([&] { return f.Winsock1.state() == platform::sckConnected; }));
+        dispatch::state.inGame = -1;
+        state.turnRunning = -1;
+        state.linkWatchOn = true;
+        f.TimerBong.setEnabled(true);
+    }
+    static Bytes ReconnectRequest() {
+        Bytes b(state.loginFrame.begin(), state.loginFrame.end());
+        b[3] = MSG_RECONNECT;
+        b[260] = 0x21;
+        b[261] = 0x43;
+        return b;
+    }
+    static forms::FrmReconnect& Window() { return *forms::frmReconnect; }
+
+    testsupport::RecordingHall hall;
+    testsupport::ScriptedServer server;
+};
+
+TEST_F(Reconnect, ALinkLostInAHandComesBackWithTheReconnectRequestFourSecondsLater) {
+    InAHand();
+    platform::setTimeScale(20);
+    server.closeClient();
+    ASSERT_TRUE(WaitFor([] { return forms::frmReconnect.loaded(); }));
+    const double noticed = platform::clockSeconds();
+    EXPECT_EQ(state.turnRunning, 0) << "the countdowns wait";
+    EXPECT_FALSE(Window().visible());
+    EXPECT_TRUE(Window().TimerReconnect.enabled());
+    EXPECT_FALSE(Window().TimerCount.enabled());
+
+    ASSERT_TRUE(server.waitForFrames(1, 10000));
+    const double attempted = platform::clockSeconds();
+    EXPECT_EQ(server.frames()[0], ReconnectRequest()) << testsupport::Hex(server.frames()[0], 0, 40);
+    EXPECT_GE(attempted - noticed, 3.9) << "1 s countdown, then the first 3 s tick";
+    EXPECT_EQ(state.reconnectTries, 1);
+    EXPECT_EQ(SysLine(0), "正在重新连接服务器...");
+    EXPECT_TRUE(state.linkWatchOn) << "the login task watches the new link";
+
+    // The next tick finds the link up and the window goes.
+    ASSERT_TRUE(WaitFor([] { return !forms::frmReconnect.loaded(); }, 10000));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(server.frames().size(), 1u) << "one request per attempt";
+}
+
+TEST_F(Reconnect, SixteenFailedAttemptsEndTheProgramWithItsMessage) {
+    server.stopListening();
+    dispatch::state.inGame = -1;
+    Window();  // loaded by the connection watch
+    Window().TimerReconnect.setEnabled(false);
+    for (int attempt = 1; attempt <= reconnectLimit; ++attempt) {
+        frmReconnect_TimerCount_Timer();
+        EXPECT_EQ(state.reconnectTries, attempt);
+        // The refused connection shows as a socket that is not connected.
+        ASSERT_TRUE(WaitFor([] { return forms::mainForm->Winsock1.state() != platform::sckConnecting; }));
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(EndsProgram([] { frmReconnect_TimerCount_Timer(); }));
+    EXPECT_EQ(boxes, (std::vector<std::string>{": 重连失败，请检查您的网络！"}));
+    ASSERT_TRUE(hall.WaitForEntries(1));
+    EXPECT_EQ(hall.log.back(), "restore");
+}
+
+TEST_F(Reconnect, EveryLossInAHandStartsAfreshAlsoAfterARoundStopped) {
+    // A round that stopped because no hand was in progress at its tick.
+    dispatch::state.inGame = -1;
+    Window();
+    frmReconnect_TimerReconnect_Timer();
+    ASSERT_TRUE(Window().TimerCount.enabled());
+    state.reconnectTries = 5;
+    dispatch::state.inGame = 0;
+    frmReconnect_TimerCount_Timer();
+    EXPECT_FALSE(Window().TimerCount.enabled());
+    EXPECT_TRUE(forms::frmReconnect.loaded()) << "the window stays, hidden";
+    EXPECT_EQ(state.reconnectTries, 5);
+
+    // The next hand loses its link: the connection watch starts a new round.
+    dispatch::state.inGame = -1;
+    state.linkWatchOn = true;
+    TimerBong_Timer();
+    EXPECT_FALSE(state.linkWatchOn);
+    EXPECT_EQ(state.reconnectTries, 0);
+    EXPECT_EQ(state.reconnectCountdown, 1);
+    EXPECT_TRUE(Window().TimerReconnect.enabled());
+    EXPECT_FALSE(Window().TimerCount.enabled());
+}
+
+TEST_F(Reconnect, AnAttemptWhileTheLastOneStillWaitsForTheProxyIsSkipped) {
+    testsupport::SilentListener silent;
+    state.proxyType = 5;
+    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(silent.port())};
+    dispatch::state.inGame = -1;
+    Window();
+    Window().TimerReconnect.setEnabled(false);
+    // The real 3 s timer ticks several times inside the proxy's 10 s wait.
+    platform::setTimeScale(40);
+    Window().TimerCount.setEnabled(true);
+    frmReconnect_TimerCount_Timer();
+    Window().TimerCount.setEnabled(false);
+    EXPECT_EQ(state.reconnectTries, 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{": 请求代理失败！"}));
+}
+
+TEST_F(Reconnect, AnAttemptOutsideAProxyOrDirectLinkLeavesTheSocketClosed) {
+    InAHand();
+    state.proxyType = 3;
+    ReconnectToServer(state.loginFrame);
+    EXPECT_EQ(forms::mainForm->Winsock1.state(), platform::sckClosed);
+    EXPECT_EQ(state.loginFrame[3], MSG_RECONNECT) << "the stored frame keeps the change";
+    EXPECT_EQ(state.tunnelUp, -1);
+}
+
+}  // namespace
