@@ -6,25 +6,14 @@
 #include "model/state.h"
 #include "platform/keys.h"
 #include "resources/forms/frm_exit.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
 #include "resources/forms/information.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
 #include "resources/forms/vos_set.h"
 #include "session/state.h"
-
-// Windows that other parts of the client bring: hidden here once they exist.
-#if __has_include("resources/forms/score_form.h")
-#include "resources/forms/score_form.h"
-#define DORVANA_HAVE_SCORE_BOARD 1
-#endif
-#if __has_include("resources/forms/hero_form.h")
-#include "resources/forms/hero_form.h"
-#define DORVANA_HAVE_HISTORY_BOARD 1
-#endif
-#if __has_include("resources/forms/huifu.h")
-#include "resources/forms/huifu.h"
-#define DORVANA_HAVE_PHRASE_WINDOW 1
-#endif
 
 namespace input {
 
@@ -32,22 +21,6 @@ namespace {
 
 constexpr int16_t keyAlt = platform::vbKeyMenu;
 constexpr int16_t keyC = 67;
-
-void HideScoreBoard() {
-#ifdef DORVANA_HAVE_SCORE_BOARD
-    forms::scoreForm->hide();
-#endif
-}
-void HideHistoryBoard() {
-#ifdef DORVANA_HAVE_HISTORY_BOARD
-    forms::heroForm->hide();
-#endif
-}
-void HidePhraseWindow() {
-#ifdef DORVANA_HAVE_PHRASE_WINDOW
-    forms::huifu->hide();
-#endif
-}
 
 void BossKey() {
     session::State& s = session::state;
@@ -58,8 +31,8 @@ void BossKey() {
     forms::talk->hide();
     forms::vosSet->hide();
     forms::frmExit->hide();
-    HideHistoryBoard();
-    HideScoreBoard();
+    forms::heroForm->hide();
+    forms::scoreForm->hide();
     s.turnTime = 0;
     forms::mainForm->setWindowState(platform::vbMinimized);  // runs Form_Resize at once
     model::MinimizeHallWindow();
@@ -120,9 +93,9 @@ bool TableKey(int16_t keyCode, bool fromPic2) {
 
 void HideSmallWindows() {
     forms::talk->hide();
-    HidePhraseWindow();
-    HideScoreBoard();
-    HideHistoryBoard();
+    forms::huifu->hide();
+    forms::scoreForm->hide();
+    forms::heroForm->hide();
     forms::vosSet->hide();
     forms::frmExit->hide();
 }
