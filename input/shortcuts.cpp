@@ -1,5 +1,6 @@
 #include "input/shortcuts.h"
 
+#include "chat/chat_windows.h"
 #include "dispatch/state.h"
 #include "input/state.h"
 #include "model/hall_window.h"
@@ -52,34 +53,6 @@ void ToggleExitDialog(bool toFront) {
     if (toFront) dialog.activate();
 }
 
-// The chat window, topmost, over the lower part of the table.
-void ShowChatWindow() {
-    forms::Talk& talk = *forms::talk;
-    talk.show();
-    talk.setTopmost(true);
-    const forms::MainForm& f = *forms::mainForm;
-    talk.move(f.left() + f.Pic1.left() + f.Pic1.width() * 0.3f, f.top() + f.Pic1.top() + f.Pic1.height() * 0.66f);
-    if (model::state.table.scaleY < 1.0f)
-        talk.move(f.left() + f.Pic1.left() + f.width() * 0.22f, f.top() + f.Pic1.top() + f.height() * 0.6f);
-}
-
-void AltThenC(int16_t keyCode) {
-    auto& altKey = state.altKey;
-    if (keyCode == keyAlt) {
-        altKey(0) = 1;
-    } else if (keyCode == keyC) {
-        altKey(1) = 1;
-    } else {
-        altKey(0) = 0;
-        altKey(1) = 0;
-    }
-    if (altKey(0) == 1 && altKey(1) == 1) {
-        altKey(0) = 0;
-        altKey(1) = 0;
-        ShowChatWindow();
-    }
-}
-
 // The key handling both table pictures share; false when the key was Esc.
 bool TableKey(int16_t keyCode, bool fromPic2) {
     if (keyCode == platform::vbKeyF1) BossKey();
@@ -87,7 +60,7 @@ bool TableKey(int16_t keyCode, bool fromPic2) {
         ToggleExitDialog(fromPic2);
         return false;
     }
-    AltThenC(keyCode);
+    if (AltThenC(keyCode)) chat::ShowTalkWindow();  // shown again when up, never hidden
     return true;
 }
 
@@ -110,6 +83,22 @@ void Pic2_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
 
 void Chat_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
     if (keyCode == platform::vbKeyF1) BossKey();
+}
+
+bool AltThenC(int16_t keyCode) {
+    auto& altKey = state.altKey;
+    if (keyCode == keyAlt) {
+        altKey(0) = 1;
+    } else if (keyCode == keyC) {
+        altKey(1) = 1;
+    } else {
+        altKey(0) = 0;
+        altKey(1) = 0;
+    }
+    if (altKey(0) != 1 || altKey(1) != 1) return false;
+    altKey(0) = 0;
+    altKey(1) = 0;
+    return true;
 }
 
 void Pic1_Click() { HideSmallWindows(); }
