@@ -13,6 +13,7 @@
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/score_form.h"
+#include "resources/forms/vos_set.h"
 #include "tests/chat/chat_fixture.h"
 #include "tests/support/recording_hall.h"
 
@@ -46,6 +47,8 @@ protected:
         forms::heroForm.wire = nullptr;
         forms::scoreForm.reset();
         forms::heroForm.reset();
+        forms::vosSet.wire = nullptr;
+        forms::vosSet.reset();
     }
 
     static void Click(int button) { QTest::mouseClick(forms::mainForm->AnNiu(button).widget(), Qt::LeftButton); }
@@ -270,17 +273,34 @@ TEST_F(ReadyButton, LeaveAfterThisGameWithTheHallGoneEndsTheProgram) {
     EXPECT_TRUE(Queued().empty());
 }
 
+// --- Button 3: sound settings.
+
+TEST_F(Toolbar, SettingsButtonShowsTheSoundDialogNearTheTablesLowerRightCornerAndHidesIt) {
+    forms::MainForm& f = *forms::mainForm;
+    f.move(600, 450);
+    forms::VosSet& dialog = *forms::vosSet;
+    Click(3);
+    ASSERT_TRUE(dialog.visible());
+    EXPECT_FALSE(dialog.topmost());
+    EXPECT_FLOAT_EQ(dialog.left(), 600 + f.Pic1.left() + f.Pic1.width() - dialog.width() * 1.1f);
+    EXPECT_FLOAT_EQ(dialog.top(), 450 + f.Pic1.top() + f.Pic1.height() - dialog.height() * 1.35f);
+    Click(3);
+    EXPECT_FALSE(dialog.visible());
+}
+
 // --- Button 4: minimise.
 
-TEST_F(Toolbar, MinimiseHidesTheChatAndResultWindows) {
+TEST_F(Toolbar, MinimiseHidesTheChatResultAndSoundWindows) {
     forms::talk->show();
     forms::scoreForm->show();
     forms::heroForm->show();
+    forms::vosSet->show();
     Click(4);
     EXPECT_EQ(forms::mainForm->windowState(), platform::vbMinimized);
     EXPECT_FALSE(forms::talk->visible());
     EXPECT_FALSE(forms::scoreForm->visible());
     EXPECT_FALSE(forms::heroForm->visible());
+    EXPECT_FALSE(forms::vosSet->visible());
 }
 
 // --- Buttons 5 and 6: the result boards.
