@@ -9,6 +9,7 @@
 
 #include "display/score.h"
 #include "input/toolbar.h"
+#include "input/wiring.h"
 #include "layout/layout.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
@@ -90,6 +91,7 @@ TEST_F(Toolbar, HoverShowsTheNextPictureAndItsTooltipUntilTheTableIsCrossed) {
 }
 
 TEST_F(Toolbar, MouseOverAButtonAndThenTheTable) {
+    input::WireTableInput(*forms::mainForm);  // the table's mouse move is the table input's
     Hover(1);
     EXPECT_EQ(Element(1), 3);
     EXPECT_EQ(forms::mainForm->AnNiu(1).toolTipText(), "点击打开聊天窗口");
