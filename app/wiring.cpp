@@ -49,8 +49,6 @@ void wireMainForm(forms::MainForm& f) {
     f.Winsock1.onClose = session::Winsock1_Close;
     input::WireTableInput(f);
     wireWindowChrome(f);
-    // After the table input: the toolbar's hover restore runs before the
-    // table's own mouse-move handler.
     wireChatAndToolbar(f);
 }
 

@@ -19,12 +19,6 @@ void wireChatAndToolbar(forms::MainForm& f) {
     f.imgword2.onClick = chat::imgword2_Click;
     f.AnNiu.onClick = [](int index) { input::AnNiu_Click(static_cast<int16_t>(index)); };
     f.AnNiu.onMouseMove = [](int index, int, int, float, float) { input::AnNiu_MouseMove(static_cast<int16_t>(index)); };
-    // A mouse move over the table puts the toolbar's hover pictures back,
-    // before whatever else the table does with the move.
-    f.Pic1.onMouseMove = [table = f.Pic1.onMouseMove](int button, int shift, float x, float y) {
-        input::RestoreToolbarButtons();
-        if (table) table(button, shift, x, y);
-    };
 }
 
 void wireChatWindows() {

@@ -6,6 +6,7 @@
 
 #include "chat/chat_input.h"
 #include "chat/state.h"
+#include "input/shortcuts.h"
 #include "model/ini_file.h"
 #include "model/sound.h"
 #include "model/state.h"
@@ -23,8 +24,6 @@ namespace chat {
 namespace {
 
 constexpr int windowAlpha = 200;
-constexpr int16_t keyAlt = 18;
-constexpr int16_t keyC = 67;
 constexpr int32_t fullVolume = 3000;
 
 // The number at the start of a text, as the phrase counts are read: leading
@@ -148,20 +147,7 @@ void Talk_Form_Load() {
 void Talk_Label1_Click() { forms::talk->hide(); }
 
 void Talk_Text1_KeyDown(int16_t& keyCode, int /*shift*/) {
-    auto& altKey = state.altKey;
-    if (keyCode == keyAlt) {
-        altKey(0) = 1;
-    } else if (keyCode == keyC) {
-        altKey(1) = 1;
-    } else {
-        altKey(0) = 0;
-        altKey(1) = 0;
-    }
-    if (altKey(0) == 1 && altKey(1) == 1) {
-        altKey(0) = 0;
-        altKey(1) = 0;
-        forms::talk->hide();
-    }
+    if (input::AltThenC(keyCode)) forms::talk->hide();
 }
 
 void huifu_Form_Load() {

@@ -24,10 +24,6 @@ struct State {
     std::string backspaceText;
     // -1: the next change of the chat box removes the whole whisper prefix.
     int16_t cutPrefix = 0;
-    // Alt then C: element 0 Alt was pressed, element 1 C was pressed. Shared
-    // by the table's key handlers (which open the chat window with it) and
-    // the chat window's own list (which closes it).
-    platform::Array<int16_t, 0, 1> altKey;
 
     void reset() { *this = State{}; }
 };

@@ -22,6 +22,7 @@
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
+#include "resources/forms/vos_set.h"
 #include "session/frame_codec.h"
 #include "session/leave_table.h"
 #include "session/state.h"
@@ -147,11 +148,25 @@ void Ready() {
     session::QueueFrame(info);
 }
 
+// 3: the sound settings, near the lower right corner of the table; not topmost.
+void SoundSettings() {
+    forms::VosSet& dialog = *forms::vosSet;
+    if (dialog.visible()) {
+        dialog.hide();
+        return;
+    }
+    dialog.show();
+    const forms::MainForm& f = *forms::mainForm;
+    dialog.move(f.left() + f.Pic1.left() + f.Pic1.width() - dialog.width() * 1.1f,
+                f.top() + f.Pic1.top() + f.Pic1.height() - dialog.height() * 1.35f);
+}
+
 void Minimise() {
     forms::mainForm->setWindowState(platform::vbMinimized);
     forms::heroForm->hide();
     forms::scoreForm->hide();
     forms::talk->hide();
+    forms::vosSet->hide();
 }
 
 // 5: during a hand the board shows the hand before it.
@@ -197,7 +212,7 @@ void AnNiu_Click(int16_t index) {
     case 0: SendChatBox(); break;
     case 1: chat::Lbchat_Click(); break;
     case 2: Ready(); break;
-    case 3: break;  // the sound settings dialog is not part of the client yet
+    case 3: SoundSettings(); break;
     case 4: Minimise(); break;
     case 5: ThisHandsResult(); break;
     case 6: AllResults(); break;

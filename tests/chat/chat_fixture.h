@@ -13,6 +13,7 @@
 #include "app/wiring_chat.h"
 #include "chat/chat_input.h"
 #include "chat/state.h"
+#include "input/state.h"
 #include "layout/state.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         SessionFixture::SetUp();
         chat::state.reset();
+        input::state.reset();
         layout::state.reset();
         forms::huifu.wire = nullptr;
         forms::huifu.reset();

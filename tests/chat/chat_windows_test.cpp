@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "chat/chat_windows.h"
+#include "input/shortcuts.h"
+#include "input/state.h"
 #include "model/sound.h"
 #include "platform/application.h"
 #include "platform/sound_device.h"
@@ -176,8 +178,25 @@ TEST_F(ChatWindows, ChatLabelTogglesTheHistoryAndAltThenCClosesItFromItsList) {
     EXPECT_TRUE(talk.visible());
     QTest::keyClick(list, Qt::Key_Alt);
     EXPECT_FALSE(talk.visible());
-    EXPECT_EQ(chat::state.altKey(0), 0);
-    EXPECT_EQ(chat::state.altKey(1), 0);
+    EXPECT_EQ(input::state.altKey(0), 0);
+    EXPECT_EQ(input::state.altKey(1), 0);
+}
+
+TEST_F(ChatWindows, TheTableAndTheHistoryListShareOneAltThenCPair) {
+    forms::Talk& talk = *forms::talk;
+    // Alt on the table, C on the list: the pair is complete and closes the list.
+    chat::Lbchat_Click();
+    int16_t alt = 18;
+    input::Pic1_KeyDown(alt, 0);
+    QTest::keyClick(talk.Text1.widget(), Qt::Key_C);
+    EXPECT_FALSE(talk.visible());
+    // Alt on the list, C on the table: the table opens it again.
+    QTest::keyClick(talk.Text1.widget(), Qt::Key_Alt);
+    int16_t c = 67;
+    input::Pic1_KeyDown(c, 0);
+    EXPECT_TRUE(talk.visible());
+    EXPECT_EQ(input::state.altKey(0), 0);
+    EXPECT_EQ(input::state.altKey(1), 0);
 }
 
 struct Placement {

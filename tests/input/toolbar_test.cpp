@@ -9,10 +9,12 @@
 
 #include "display/score.h"
 #include "input/toolbar.h"
+#include "input/wiring.h"
 #include "layout/layout.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/score_form.h"
+#include "resources/forms/vos_set.h"
 #include "tests/chat/chat_fixture.h"
 #include "tests/support/recording_hall.h"
 
@@ -46,6 +48,8 @@ protected:
         forms::heroForm.wire = nullptr;
         forms::scoreForm.reset();
         forms::heroForm.reset();
+        forms::vosSet.wire = nullptr;
+        forms::vosSet.reset();
     }
 
     static void Click(int button) { QTest::mouseClick(forms::mainForm->AnNiu(button).widget(), Qt::LeftButton); }
@@ -87,6 +91,7 @@ TEST_F(Toolbar, HoverShowsTheNextPictureAndItsTooltipUntilTheTableIsCrossed) {
 }
 
 TEST_F(Toolbar, MouseOverAButtonAndThenTheTable) {
+    input::WireTableInput(*forms::mainForm);  // the table's mouse move is the table input's
     Hover(1);
     EXPECT_EQ(Element(1), 3);
     EXPECT_EQ(forms::mainForm->AnNiu(1).toolTipText(), "点击打开聊天窗口");
@@ -270,17 +275,34 @@ TEST_F(ReadyButton, LeaveAfterThisGameWithTheHallGoneEndsTheProgram) {
     EXPECT_TRUE(Queued().empty());
 }
 
+// --- Button 3: sound settings.
+
+TEST_F(Toolbar, SettingsButtonShowsTheSoundDialogNearTheTablesLowerRightCornerAndHidesIt) {
+    forms::MainForm& f = *forms::mainForm;
+    f.move(600, 450);
+    forms::VosSet& dialog = *forms::vosSet;
+    Click(3);
+    ASSERT_TRUE(dialog.visible());
+    EXPECT_FALSE(dialog.topmost());
+    EXPECT_FLOAT_EQ(dialog.left(), 600 + f.Pic1.left() + f.Pic1.width() - dialog.width() * 1.1f);
+    EXPECT_FLOAT_EQ(dialog.top(), 450 + f.Pic1.top() + f.Pic1.height() - dialog.height() * 1.35f);
+    Click(3);
+    EXPECT_FALSE(dialog.visible());
+}
+
 // --- Button 4: minimise.
 
-TEST_F(Toolbar, MinimiseHidesTheChatAndResultWindows) {
+TEST_F(Toolbar, MinimiseHidesTheChatResultAndSoundWindows) {
     forms::talk->show();
     forms::scoreForm->show();
     forms::heroForm->show();
+    forms::vosSet->show();
     Click(4);
     EXPECT_EQ(forms::mainForm->windowState(), platform::vbMinimized);
     EXPECT_FALSE(forms::talk->visible());
     EXPECT_FALSE(forms::scoreForm->visible());
     EXPECT_FALSE(forms::heroForm->visible());
+    EXPECT_FALSE(forms::vosSet->visible());
 }
 
 // --- Buttons 5 and 6: the result boards.
