@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
+#include "app/wiring_window_chrome.h"
 #include "display/score.h"
+#include "input/wiring.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/frm_reconnect.h"
@@ -44,6 +46,8 @@ void wireMainForm(forms::MainForm& f) {
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
+    input::WireTableInput(f);
+    wireWindowChrome(f);
 }
 
 void wireExitDialogs() {
@@ -75,8 +79,9 @@ void wireBoards() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
-    wireBoards();
     forms::frmReconnect.wire = wireReconnect;
+    wireBoards();
+    wireChromeWindows();
 }
 
 void startClient() {

@@ -5,7 +5,9 @@
 
 #include "autoplay/evaluator.h"
 #include "autoplay/kong_options.h"
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "autoplay/state.h"
 #include "input/state.h"
 #include "model/hall_window.h"

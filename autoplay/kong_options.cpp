@@ -4,7 +4,9 @@
 #include "input/state.h"
 #include "model/state.h"
 #include "model/table.h"
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 
 namespace autoplay {
 

@@ -48,6 +48,14 @@ struct State {
     // seat (entry 0 unused).
     int16_t flowerPending = 0;
     platform::Array<int16_t, 0, 3> flowerCount;
+    // Per-hand counters and lists of the hand's frames, started afresh by
+    // the hand reset and the wall building.
+    platform::Array<int16_t, 0, 1> diceValues;
+    int16_t scoreFrames = 0;
+    platform::Array<int16_t, 0, 4> showList;
+    platform::Array<int16_t, 0, 4> showListOn;
+    int16_t showListSet = 0;
+    int16_t drawFrames = 0;
 
     void reset() { *this = State{}; }
 };

@@ -39,6 +39,22 @@ struct State {
     // The player pressed the ready button.
     int16_t readyClicked = 0;
 
+    // The wall place whose image shows the indicator face up in a watcher's
+    // table snapshot, written by the snapshot handling; -1 while no snapshot
+    // has set it, and the end-of-hand reveal then leaves it out.
+    int16_t wallMark = -1;
+
+    // The Alt then C shortcut: element 0 once Alt was pressed, element 1
+    // once C was; any other key on the table clears both.
+    platform::Array<int16_t, 0, 1> altKey;
+    // The turn length in force when the boss key hid the table; the restore
+    // of the window gives it back.
+    int16_t turnTimeBeforeBoss = 8;
+    // The sound settings rows (music, system sounds, effects, dialect)
+    // switched an odd number of times since the dialog was last closed with
+    // OK or Cancel: Cancel switches them back.
+    platform::Array<int16_t, 0, 3> pendingRow;
+
     void reset() { *this = State{}; }
 };
 

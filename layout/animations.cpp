@@ -3,6 +3,8 @@
 #include <chrono>
 #include <random>
 
+#include "dispatch/state.h"
+#include "display/state.h"
 #include "input/state.h"
 #include "layout/layout.h"
 #include "layout/scale.h"
@@ -63,24 +65,24 @@ void roll(MainForm& f, int16_t first, int16_t second) {
 // paths that each hand starts afresh.
 void resetHandValues() {
     for (int i = 0; i <= 15; ++i) {
-        state.opInd(i) = 0;
-        state.opTile(i) = 0;
-        state.opSeat(i) = 0;
+        display::state.opInd(i) = 0;
+        display::state.opTile(i) = 0;
+        display::state.opSeat(i) = 0;
     }
-    state.opCount = 0;
-    state.diceValues(0) = 0;
-    state.diceValues(1) = 0;
+    display::state.opCount = 0;
+    dispatch::state.diceValues(0) = 0;
+    dispatch::state.diceValues(1) = 0;
     session::state.opDetail = 0;
-    state.scoreFrames = 0;
+    dispatch::state.scoreFrames = 0;
     for (int i = 0; i <= 4; ++i) {
-        state.showList(i) = 0;
-        state.showListOn(i) = 0;
+        dispatch::state.showList(i) = 0;
+        dispatch::state.showListOn(i) = 0;
     }
-    state.showListSet = 0;
-    state.flowerPending = 0;
-    state.drawFrames = 0;
+    dispatch::state.showListSet = 0;
+    dispatch::state.flowerPending = 0;
+    dispatch::state.drawFrames = 0;
     for (int s = 0; s <= 3; ++s) model::state.table.custom(s).flowersShown = 0;
-    for (int i = 1; i <= 3; ++i) state.flowerCount(i) = 0;
+    for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 0;
     input::state.chowLaid = 0;
     session::state.autoFollow = 0;
 }

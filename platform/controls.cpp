@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -116,8 +117,11 @@ namespace {
 QPointF unitsOf(const Control* c, QMouseEvent* e) { return e->position() * c->container().unitsPerPixel(); }
 }  // namespace
 
+QPoint lastPressAt;
+
 void MouseRouter::press(QMouseEvent* e) {
     e->accept();
+    lastPressAt = e->globalPosition().toPoint();
     afterDoubleClick_ = false;
     pressedInside_ = true;
     if (!control_->enabled()) return;
@@ -233,6 +237,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (dispatchKeyDown(control_->form(), control_, e)) QListWidget::keyPressEvent(e);
+        e->accept();  // a key the list does not use never reaches its container
     }
 
 private:
@@ -260,6 +265,7 @@ protected:
         if (!dispatchKeyDown(f, control_, e)) return;
         if (!dispatchKeyPress(f, control_, e)) return;
         QLineEdit::keyPressEvent(e);
+        e->accept();  // a key the box does not use never reaches its container
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (dispatchKeyUp(control_->form(), control_, e)) QLineEdit::keyReleaseEvent(e);
@@ -335,10 +341,56 @@ void Control::setEnabled(bool v) {
     if (widget_ && !dynamic_cast<ControlWidget*>(widget_)) widget_->setEnabled(v);
 }
 
+namespace {
+// Images and labels are drawn on their container's own surface, so they lie
+// under every picture box, text box, list box, browser and video control of
+// that container, whatever the order they were made or moved in; the z-order
+// ranks them among their own kind.
+bool lightweight(const QWidget* w) {
+    const auto* cw = dynamic_cast<const ControlWidget*>(w);
+    if (!cw || !cw->control || dynamic_cast<const PictureBox*>(cw->control)) return false;
+    return dynamic_cast<const Image*>(cw->control) || dynamic_cast<const Label*>(cw->control);
+}
+
+// Moves a lightweight control's widget under the lowest windowed sibling.
+void keepUnderWindowed(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    for (QObject* o : parent->children()) {  // bottom to top
+        auto* sibling = qobject_cast<QWidget*>(o);
+        if (!sibling || sibling == w || sibling->isWindow() || lightweight(sibling)) continue;
+        if (parent->children().indexOf(sibling) < parent->children().indexOf(w)) w->stackUnder(sibling);
+        return;
+    }
+}
+}  // namespace
+
 void Control::zOrder(int position) {
     if (!widget_) return;
-    if (position == 0) widget_->raise();
-    else widget_->lower();
+    if (position == 0) {
+        widget_->raise();
+        if (lightweight(widget_)) keepUnderWindowed(widget_);
+        return;
+    }
+    widget_->lower();
+    if (lightweight(widget_) || !widget_->parentWidget()) return;
+    // A windowed control sent back still lies over the images and labels.
+    const QObjectList siblings = widget_->parentWidget()->children();
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+        if (sibling && sibling != widget_ && lightweight(sibling)) sibling->lower();
+    }
+}
+
+bool Control::frontOfLayer() const {
+    if (!widget_ || !widget_->parentWidget()) return true;
+    const bool light = lightweight(widget_);
+    const QObjectList siblings = widget_->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(widget_) + 1; i < siblings.size(); ++i) {
+        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+        if (sibling && !sibling->isWindow() && lightweight(sibling) == light) return false;
+    }
+    return true;
 }
 
 void Control::setFocus() {
@@ -369,6 +421,7 @@ void Control::setMousePointer(int pointer) {
     case vbIbeam: widget_->setCursor(Qt::IBeamCursor); break;
     case vbHourglass: widget_->setCursor(Qt::WaitCursor); break;
     case vbArrow: widget_->setCursor(Qt::ArrowCursor); break;
+    case vbSizeAll: widget_->setCursor(Qt::SizeAllCursor); break;
     default: widget_->unsetCursor(); break;
     }
 }
@@ -409,6 +462,7 @@ void Control::copyFrom(const Control& p) {
 
 Image::Image(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
+    keepUnderWindowed(widget());
 }
 
 void Image::showPicture(const Bytes& data, const char* origin) {
@@ -471,7 +525,9 @@ void Image::copyFrom(const Control& prototype) {
 // ---- PictureBox ----
 
 PictureBox::PictureBox(Container& container, std::string name)
-    : Image(container, std::move(name)), Container(vbPixels) {}
+    : Image(container, std::move(name)), Container(vbPixels) {
+    widget()->raise();  // a windowed control: made over everything before it
+}
 
 void PictureBox::setBackColor(uint32_t bgr) {
     backColor_ = bgr;
@@ -495,11 +551,30 @@ void PictureBox::copyFrom(const Control& prototype) {
 
 Label::Label(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
+    keepUnderWindowed(widget());
 }
 
 void Label::setCaption(const std::string& text) {
     caption_ = text;
     if (widget()) widget()->update();
+    fitToCaption();
+}
+
+void Label::setAutoSize(bool v) {
+    autoSize_ = v;
+    fitToCaption();
+}
+
+void Label::applyFont() {
+    Control::applyFont();
+    fitToCaption();
+}
+
+void Label::fitToCaption() {
+    if (!autoSize_ || !widget()) return;
+    const QSize text = QFontMetrics(widget()->font()).size(Qt::TextSingleLine, QString::fromStdString(caption_));
+    const float unit = container().unitsPerPixel();
+    move(left(), top(), static_cast<float>(text.width()) * unit, static_cast<float>(text.height()) * unit);
 }
 void Label::setForeColor(uint32_t bgr) {
     foreColor_ = bgr;
@@ -531,7 +606,9 @@ void Label::copyFrom(const Control& prototype) {
         backStyle_ = p->backStyle_;
         alignment_ = p->alignment_;
         wordWrap_ = p->wordWrap_;
+        autoSize_ = p->autoSize_;
         if (widget()) widget()->update();
+        fitToCaption();
     }
 }
 

@@ -46,6 +46,7 @@ constexpr int vbArrow = 1;
 constexpr int vbCrosshair = 2;
 constexpr int vbIbeam = 3;
 constexpr int vbHourglass = 11;
+constexpr int vbSizeAll = 15;
 constexpr int vbCustom = 99;  // the control's mouse icon
 
 // Places and sizes: 15 twips to a pixel.
@@ -84,6 +85,9 @@ public:
 
     // 0 brings the control in front of its siblings, 1 sends it behind them.
     void zOrder(int position = 0);
+    // True when no sibling of the same layer (images and labels, or the
+    // windowed controls) lies over this one.
+    bool frontOfLayer() const;
 
     const std::string& toolTipText() const { return toolTip_; }
     void setToolTipText(const std::string& text);
@@ -237,11 +241,20 @@ public:
     void setAlignment(int a);
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
+    // AutoSize: the label takes the size of its caption on one line in its
+    // font, growing to the right and down from its top left corner.
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool v);
 
     void copyFrom(const Control& prototype) override;
 
+protected:
+    void applyFont() override;
+
 private:
     friend class ControlWidget;
+    void fitToCaption();
+    bool autoSize_ = false;
     std::string caption_;
     uint32_t foreColor_ = vbBlack;
     uint32_t backColor_ = 0x8000000F;

@@ -30,6 +30,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
         if (QPixmap* pm = pixmapOf(form->pixmap_)) p.drawPixmap(0, 0, *pm);
+        if (QPixmap* pm = pixmapOf(form->painting_)) p.drawPixmap(0, 0, *pm);
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the slot decides; it may run unload handlers that cancel
@@ -181,8 +182,100 @@ void Form::setAlpha(int a) {
     if (window_) window_->setWindowOpacity(alpha_ / 255.0);
 }
 
+namespace {
+// Moves a window with the mouse until the button is released, for window
+// systems that do not move windows themselves (offscreen, no window manager).
+class DragFollower : public QObject {
+public:
+    DragFollower(QWidget* window, QPoint grabbedAt) : window_(window), last_(grabbedAt) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPoint now = m->globalPosition().toPoint();
+            if (window_ && now != last_) {
+                window_->move(window_->pos() + (now - last_));
+                last_ = now;
+            }
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+            if (window_) {
+                // The form keeps its place in twips.
+                if (auto* fw = dynamic_cast<FormWindow*>(window_.data()); fw && fw->form) {
+                    Form* f = fw->form;
+                    f->move(static_cast<float>(window_->x() * 15), static_cast<float>(window_->y() * 15));
+                }
+            }
+            return false;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint last_;
+};
+}  // namespace
+
 void Form::startDrag() {
-    if (window_ && window_->windowHandle()) window_->windowHandle()->startSystemMove();
+    if (!window_) return;
+    if (window_->windowHandle() && window_->windowHandle()->startSystemMove()) return;
+    new DragFollower(window_, lastPressAt);
+}
+
+void Form::paintPicture(const Bytes& picture, float destX, float destY, float destWidth, float destHeight,
+                        float srcX, float srcY, float srcWidth, float srcHeight) {
+    std::shared_ptr<void> decoded = decodePicture(picture);
+    QPixmap* source = pixmapOf(decoded);
+    if (!source || !window_) return;
+    const float unit = unitsPerPixel();
+    auto px = [unit](float v) { return static_cast<int>(std::lround(v / unit)); };
+    const QSize need(std::max(1, px(width_ / 15.0f * unit)), std::max(1, px(height_ / 15.0f * unit)));
+    QPixmap* canvas = pixmapOf(painting_);
+    if (!canvas || canvas->width() < need.width() || canvas->height() < need.height()) {
+        // The painting grows with the window and keeps what it holds.
+        QSize size = need;
+        if (canvas) size = size.expandedTo(canvas->size());
+        auto grown = std::make_shared<QPixmap>(size);
+        grown->fill(Qt::transparent);
+        if (canvas) {
+            QPainter copy(grown.get());
+            copy.drawPixmap(0, 0, *canvas);
+        }
+        painting_ = grown;
+        canvas = grown.get();
+    }
+    QPainter p(canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawPixmap(QRect(px(destX), px(destY), px(destWidth), px(destHeight)), *source,
+                 QRect(px(srcX), px(srcY), px(srcWidth), px(srcHeight)));
+    window_->update();
+}
+
+void Form::clearPainting() {
+    painting_.reset();
+    if (window_) window_->update();
+}
+
+uint32_t Form::point(float x, float y) const {
+    const float unit = unitsPerPixel();
+    const QPoint at(static_cast<int>(x / unit), static_cast<int>(y / unit));
+    auto bgr = [](QColor c) {
+        return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
+    };
+    for (const std::shared_ptr<void>* layer : {&painting_, &pixmap_}) {
+        QPixmap* pm = pixmapOf(*layer);
+        if (!pm || !QRect(QPoint(0, 0), pm->size()).contains(at)) continue;
+        const QColor c = pm->toImage().pixelColor(at);
+        if (c.alpha() > 0) return bgr(c);
+    }
+    return backColor_;
 }
 
 void Form::setEnabled(bool v) {

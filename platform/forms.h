@@ -74,7 +74,9 @@ public:
     // 0 (invisible) to 255 (opaque).
     int alpha() const { return alpha_; }
     void setAlpha(int alpha);
-    // Lets the user drag the window with the mouse button that is down now.
+    // Lets the user drag the window with the mouse button that is down now,
+    // until it is released. Where the window system cannot move it, the
+    // window follows the mouse itself.
     void startDrag();
     bool enabled() const { return enabled_; }
     void setEnabled(bool v);
@@ -86,6 +88,16 @@ public:
     void setPicture(const Bytes& data);
     void clearPicture();
     std::string pictureId() const;
+    // Paints part of a picture onto the window, stretched from the source
+    // rectangle (in the picture's pixels times the form's units per pixel)
+    // to the destination (the form's scale mode). What is painted stays, over
+    // the picture and under the controls, until clearPainting.
+    void paintPicture(const Bytes& picture, float destX, float destY, float destWidth, float destHeight,
+                      float srcX, float srcY, float srcWidth, float srcHeight);
+    void clearPainting();
+    // The colour (BGR) painted at a point of the window (the form's scale
+    // mode): the painting, else the picture, else the back colour.
+    uint32_t point(float x, float y) const;
 
     // The form sees keys before its controls do.
     bool keyPreview = false;
@@ -118,6 +130,7 @@ private:
     uint32_t backColor_ = 0x8000000F;
     Bytes picture_;
     std::shared_ptr<void> pixmap_;
+    std::shared_ptr<void> painting_;  // what paintPicture left, a QPixmap
     FormWindow* window_ = nullptr;
     std::vector<Timer*> timers_;
     hall::Window findable_;

@@ -24,6 +24,9 @@ bool dispatchKeyDown(Form& form, Control* control, QKeyEvent* e);
 bool dispatchKeyUp(Form& form, Control* control, QKeyEvent* e);
 bool dispatchKeyPress(Form& form, Control* control, QKeyEvent* e);
 
+// Where on the screen the last mouse button went down (a window drag starts there).
+extern QPoint lastPressAt;
+
 // Mouse handling shared by every control widget: calls the control's
 // handlers in the original's order and accepts the event.
 class MouseRouter {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "autoplay/kong_options.h"
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "hand_notation.h"
 
 using namespace autoplay_test;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
-#include "autoplay/pending_calls.h"
+#include "input/kong.h"
+#include "input/requests.h"
+#include "session/frame_codec.h"
 #include "hand_notation.h"
 #include "model/image_resource.h"
 #include "platform/application.h"

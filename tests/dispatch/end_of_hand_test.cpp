@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "display/state.h"
-#include "layout/state.h"
 #include "platform/date_time.h"
 #include "platform/gbk.h"
 #include "resources/forms/frm_other_exit.h"
@@ -83,7 +82,7 @@ TEST_F(EndOfHand, WonHandShowsHandsSheetAndSettlementThenSendsReady) {
     for (int16_t r = 1; r <= 3; ++r) frames.push_back(ScoreItems(MaskOf(r), ItemsOf(-10, false)));
     Play(frames);
 
-    const layout::State& l = layout::state;
+    const dispatch::State& l = dispatch::state;
     EXPECT_EQ(l.showListSet, 5);
     EXPECT_EQ(l.showList(0), 0x23);
     EXPECT_EQ(l.showListOn(0), 40);
@@ -94,7 +93,7 @@ TEST_F(EndOfHand, WonHandShowsHandsSheetAndSettlementThenSendsReady) {
     EXPECT_EQ(model::state.table.custom(0).huScore, 30);
     for (int16_t r = 1; r <= 3; ++r) EXPECT_EQ(model::state.table.custom(r).huScore, -10) << "seat " << r;
     EXPECT_EQ(dispatch::state.settleFrames, 0);
-    EXPECT_EQ(layout::state.scoreFrames, 0);
+    EXPECT_EQ(dispatch::state.scoreFrames, 0);
     EXPECT_EQ(display::state.roundItems(0)(3), 0x10);
 
     // The sheet: the board over the table, the history row, coins and titles.
@@ -290,23 +289,23 @@ TEST_F(EndOfHand, RevealedHandTakesTheWallListOnce) {
         {{0x23, 0, 0x15, 0, 0}, 10, 2, {10, 11}},
     };
     for (const auto& c : cases) {
-        layout::state.reset();
+        dispatch::state.reset();
         dispatch::state.MJFIRST = c.back;
         dispatch::state.MJPOINT = 100;
         Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(1)).at(16, c.disclosed));
-        EXPECT_EQ(layout::state.showListSet, c.set);
-        for (std::size_t i = 0; i < c.on.size(); ++i) EXPECT_EQ(layout::state.showListOn(static_cast<long>(i)), c.on[i]);
-        EXPECT_EQ(layout::state.showList(2), c.disclosed[2]) << "a zero keeps its index";
+        EXPECT_EQ(dispatch::state.showListSet, c.set);
+        for (std::size_t i = 0; i < c.on.size(); ++i) EXPECT_EQ(dispatch::state.showListOn(static_cast<long>(i)), c.on[i]);
+        EXPECT_EQ(dispatch::state.showList(2), c.disclosed[2]) << "a zero keeps its index";
     }
     // An empty first list leaves the next frame's bytes to be taken; a taken
     // list stays.
-    layout::state.reset();
+    dispatch::state.reset();
     Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(1)));
-    EXPECT_EQ(layout::state.showListSet, 0);
+    EXPECT_EQ(dispatch::state.showListSet, 0);
     Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(2)).at(16, {9}));
     Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(3)).at(16, {7, 7, 7}));
-    EXPECT_EQ(layout::state.showListSet, 1);
-    EXPECT_EQ(layout::state.showList(0), 9);
+    EXPECT_EQ(dispatch::state.showListSet, 1);
+    EXPECT_EQ(dispatch::state.showList(0), 9);
 }
 
 TEST_F(EndOfHand, ScoreItemsAreSignedAndFourFramesOpenTheSheet) {
@@ -317,10 +316,10 @@ TEST_F(EndOfHand, ScoreItemsAreSignedAndFourFramesOpenTheSheet) {
     Play(ScoreItems(MaskOf(3), items));
     EXPECT_EQ(display::state.roundItems(3)(0), -2);
     EXPECT_EQ(display::state.roundItems(3)(50), 255);
-    EXPECT_EQ(layout::state.scoreFrames, 1);
+    EXPECT_EQ(dispatch::state.scoreFrames, 1);
     EXPECT_FALSE(forms::scoreForm.loaded() && forms::scoreForm->visible());
     Play({ScoreItems(MaskOf(3), items), ScoreItems(MaskOf(3), items), ScoreItems(MaskOf(3), items)});
-    EXPECT_EQ(layout::state.scoreFrames, 0);
+    EXPECT_EQ(dispatch::state.scoreFrames, 0);
     EXPECT_TRUE(forms::scoreForm->visible()) << "four frames of one seat still open the sheet";
 }
 

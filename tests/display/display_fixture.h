@@ -99,12 +99,7 @@ protected:
     }
 
     // In front of every sibling control.
-    static bool inFront(const platform::Control& c) {
-        const QObjectList& siblings = c.widget()->parentWidget()->children();
-        for (qsizetype i = siblings.indexOf(c.widget()) + 1; i < siblings.size(); ++i)
-            if (qobject_cast<QWidget*>(siblings[i])) return false;
-        return true;
-    }
+    static bool inFront(const platform::Control& c) { return c.frontOfLayer(); }
 
     // Behind every sibling control.
     static bool atBack(const platform::Control& c) {

@@ -182,14 +182,13 @@ TEST_P(Animations, WallsGrowColumnByColumnThenTheHallHearsOfTheHand) {
 }
 
 TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
-    layout::State& s = layout::state;
-    for (int i = 0; i <= 15; ++i) s.opInd(i) = s.opTile(i) = s.opSeat(i) = 7;
-    s.opCount = 3;
-    s.diceValues(0) = s.diceValues(1) = 4;
+    for (int i = 0; i <= 15; ++i) display::state.opInd(i) = display::state.opTile(i) = display::state.opSeat(i) = 7;
+    display::state.opCount = 3;
+    dispatch::state.diceValues(0) = dispatch::state.diceValues(1) = 4;
     session::state.opDetail = 2;
-    s.scoreFrames = s.showListSet = s.flowerPending = s.drawFrames = 2;
-    for (int i = 0; i <= 4; ++i) s.showList(i) = s.showListOn(i) = 1;
-    for (int i = 1; i <= 3; ++i) s.flowerCount(i) = 5;
+    dispatch::state.scoreFrames = dispatch::state.showListSet = dispatch::state.flowerPending = dispatch::state.drawFrames = 2;
+    for (int i = 0; i <= 4; ++i) dispatch::state.showList(i) = dispatch::state.showListOn(i) = 1;
+    for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 5;
     for (int seat = 0; seat <= 3; ++seat) model::state.table.custom(seat).flowersShown = 4;
     input::state.chowLaid = -1;
     session::state.autoFollow = -1;
@@ -197,23 +196,23 @@ TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
     model::state.hall.hallTitle = "没有这个大厅";
     layout::AnimateWallBuilding();
     for (int i = 0; i <= 15; ++i) {
-        EXPECT_EQ(s.opInd(i), 0) << i;
-        EXPECT_EQ(s.opTile(i), 0) << i;
-        EXPECT_EQ(s.opSeat(i), 0) << i;
+        EXPECT_EQ(display::state.opInd(i), 0) << i;
+        EXPECT_EQ(display::state.opTile(i), 0) << i;
+        EXPECT_EQ(display::state.opSeat(i), 0) << i;
     }
-    EXPECT_EQ(s.opCount, 0);
-    EXPECT_EQ(s.diceValues(0), 0);
-    EXPECT_EQ(s.diceValues(1), 0);
+    EXPECT_EQ(display::state.opCount, 0);
+    EXPECT_EQ(dispatch::state.diceValues(0), 0);
+    EXPECT_EQ(dispatch::state.diceValues(1), 0);
     EXPECT_EQ(session::state.opDetail, 0);
-    EXPECT_EQ(s.scoreFrames, 0);
-    EXPECT_EQ(s.showListSet, 0);
-    EXPECT_EQ(s.flowerPending, 0);
-    EXPECT_EQ(s.drawFrames, 0);
+    EXPECT_EQ(dispatch::state.scoreFrames, 0);
+    EXPECT_EQ(dispatch::state.showListSet, 0);
+    EXPECT_EQ(dispatch::state.flowerPending, 0);
+    EXPECT_EQ(dispatch::state.drawFrames, 0);
     for (int i = 0; i <= 4; ++i) {
-        EXPECT_EQ(s.showList(i), 0) << i;
-        EXPECT_EQ(s.showListOn(i), 0) << i;
+        EXPECT_EQ(dispatch::state.showList(i), 0) << i;
+        EXPECT_EQ(dispatch::state.showListOn(i), 0) << i;
     }
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.flowerCount(i), 0) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(dispatch::state.flowerCount(i), 0) << i;
     for (int seat = 0; seat <= 3; ++seat) EXPECT_EQ(model::state.table.custom(seat).flowersShown, 0) << seat;
     EXPECT_EQ(input::state.chowLaid, 0);
     EXPECT_EQ(session::state.autoFollow, 0);

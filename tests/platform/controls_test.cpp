@@ -125,6 +125,50 @@ TEST(ControlZOrder, FrontAndBackAmongSiblings) {
     EXPECT_LT(stackIndex(c), stackIndex(f.Caption));
 }
 
+TEST(LabelAutoSize, TakesTheSizeOfItsCaptionInItsFont) {
+    TestForm f;
+    Label& l = f.Caption;
+    l.move(10, 20, 30, 15);
+    l.setCaption("a rather longer caption");
+    EXPECT_FLOAT_EQ(l.width(), 30) << "without AutoSize the label keeps its size";
+    l.setAutoSize(true);
+    const float longWidth = l.width();
+    EXPECT_GT(longWidth, 30);
+    l.setCaption("ab");
+    EXPECT_LT(l.width(), longWidth);
+    const float smallFont = l.height();
+    l.setFontSize(20);
+    EXPECT_GT(l.height(), smallFont);
+    EXPECT_FLOAT_EQ(l.left(), 10);
+    EXPECT_FLOAT_EQ(l.top(), 20);
+}
+
+// Images and labels lie under the picture boxes and text boxes beside them,
+// however they were made or moved; among their own kind the z-order holds.
+TEST(ControlZOrder, ImagesAndLabelsStayUnderWindowedControls) {
+    TestForm f;
+    Image before(f, "Before");
+    PictureBox surface(f, "Surface");
+    TextBox entry(f, "Entry");
+    Image after(f, "After");
+    Label title(f, "Title");
+    auto under = [&](const Control& light) {
+        return stackIndex(light) < stackIndex(surface) && stackIndex(light) < stackIndex(entry);
+    };
+    EXPECT_TRUE(under(after));
+    EXPECT_TRUE(under(title));
+    EXPECT_LT(stackIndex(before), stackIndex(after)) << "made first, lower";
+    after.zOrder(0);
+    EXPECT_TRUE(under(after));
+    EXPECT_GT(stackIndex(after), stackIndex(title));
+    surface.zOrder(1);
+    EXPECT_TRUE(under(before));
+    EXPECT_TRUE(under(after));
+    EXPECT_TRUE(under(title));
+    EXPECT_LT(stackIndex(surface), stackIndex(entry));
+    EXPECT_GT(stackIndex(after), stackIndex(title)) << "their own order is kept";
+}
+
 TEST(ControlKeys, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
     TestForm f;
     f.show();
