@@ -19,6 +19,9 @@ void OnReconnectResult(session::MessageInfo& /*info*/) {
         f.Sysmsg(0).addItem("正在重连服务器，请等待...！");
         session::state.turnRunning = -1;
         session::state.leaveSlow = -1;
+        // The server has answered the request that reopened the session:
+        // the hall's leave request is no longer told "reconnecting".
+        session::state.linkActive = 0;
     } else {
         platform::messageBox("重连服务器失败，退出后请重新入座！", "", platform::MB_OK);
         model::RestoreHallWindow();

@@ -18,10 +18,16 @@ using platform::skipFailure;
 }  // namespace
 
 void StartReconnect() {
-    if (forms::frmReconnect.loaded())
-        frmReconnect_Form_Load();
-    else
+    if (!forms::frmReconnect.loaded()) {
         forms::frmReconnect.get();
+        return;
+    }
+    // A round still counting down or attempting goes on: a link that one
+    // of its attempts opened and lost again counts as that attempt, so a
+    // server that is never reached still ends the round after 16 attempts.
+    forms::FrmReconnect& w = *forms::frmReconnect;
+    if (w.TimerReconnect.enabled() || w.TimerCount.enabled()) return;
+    frmReconnect_Form_Load();
 }
 
 void frmReconnect_Form_Load() {

@@ -17,8 +17,9 @@ inline constexpr const char* reconnectFailedText = "重连失败，请检查您�
 inline constexpr const char* reconnectingText = "正在重新连接服务器...";
 
 // The connection watch found the link lost during a hand: loads the window,
-// or, when a round of attempts left it loaded, starts the countdown and the
-// count of attempts afresh.
+// or, when an earlier round of attempts stopped and left it loaded, starts
+// the countdown and the count of attempts afresh. A round still running
+// goes on.
 void StartReconnect();
 
 // The window's events. Its load starts the 1 s countdown; at its end the

@@ -8,7 +8,9 @@
 #include "model/image_resource.h"
 #include "model/state.h"
 #include "platform/gbk.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/state.h"
 
 namespace session {
@@ -121,6 +123,11 @@ void ShowSeat(int a) {
     f.Nid(a).setCaption("[" + p.tag + "] " + p.nick);
     f.Cash(a).setCaption(CoinsText(p.coins) + "金币");
     f.Level(a).setCaption(p.title);
+    // The two boards are created (hidden) by their first touch.
+    forms::scoreForm->ID(a).setCaption(p.nick);
+    model::LoadResPicture(forms::scoreForm->Tou(a), picture);
+    forms::heroForm->ID(a).setCaption(p.nick);
+    model::LoadResPicture(forms::heroForm->Tou(a), picture);
 }
 
 }  // namespace

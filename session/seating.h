@@ -44,7 +44,8 @@ std::string CoinsText(double coins);
 // watched player's user id (player(0).userId) becomes relative seat 0, the
 // others take their places by seat mask; marks the dealer of the snapshot
 // (snapDealer) and cuts the wall by its dice (snapDice); shows each seat's
-// avatar, name, coins and title. With no frame carrying the watched id no
+// avatar, name, coins and title on the table and its name and avatar on
+// the score and history boards. With no frame carrying the watched id no
 // seat changes.
 void SeatPlayers();
 

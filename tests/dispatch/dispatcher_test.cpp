@@ -250,7 +250,8 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
         Bytes frame(272);
         for (uint8_t& b : frame) b = static_cast<uint8_t>(byte(random));
         frame[3] = static_cast<uint8_t>(n % 3 == 0 ? byte(random) : type(random));
-        if (frame[3] == MSG_LOGIN) frame[15] = 1;  // a refused login ends the program
+        // A refused login or reconnect ends the program.
+        if (frame[3] == MSG_LOGIN || frame[3] == MSG_RECONNECT_RESULT) frame[15] = 1;
         for (uint8_t b : frame) {
             r.recvRing(r.recvWrite) = b;
             r.recvWrite = (r.recvWrite + 1) % ringSize;

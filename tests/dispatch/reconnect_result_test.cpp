@@ -37,6 +37,7 @@ protected:
 
 TEST_F(ReconnectResult, TakenBackTheCountdownsRunAgainAndLeavingWaitsLonger) {
     // Only byte 15 counts; byte 14 and a token of the frame change nothing.
+    session::state.linkActive = -1;  // set when the link was opened again
     forms::mainForm->Sysmsg(0).addItem("正在重新连接服务器...");
     forms::mainForm->Sysmsg(1).addItem("某人说话");
     Dispatch(FrameBuilder(MSG_RECONNECT_RESULT).at(14, {7, 1}).token(0x99, 0x98));
@@ -44,6 +45,7 @@ TEST_F(ReconnectResult, TakenBackTheCountdownsRunAgainAndLeavingWaitsLonger) {
     EXPECT_EQ(SysLine(1), "");
     EXPECT_EQ(session::state.turnRunning, -1);
     EXPECT_EQ(session::state.leaveSlow, -1);
+    EXPECT_EQ(session::state.linkActive, 0) << "the hall's leave request is answered as in any hand";
     EXPECT_EQ(dispatch::state.sessionToken(0), 0x21) << "the held token stays";
     EXPECT_EQ(dispatch::state.sessionToken(1), 0x43);
     EXPECT_TRUE(boxes.empty());

@@ -144,6 +144,39 @@ TEST_F(Reconnect, EveryLossInAHandStartsAfreshAlsoAfterARoundStopped) {
     EXPECT_FALSE(Window().TimerCount.enabled());
 }
 
+TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
+    // The proxy accepts every attempt but cannot reach the game server:
+    // each attempt ends with the handshake's message, and the round still
+    // ends after sixteen of them.
+    InAHand();
+    testsupport::ScriptedServer proxy;
+    proxy.onReceived = [&](const Bytes& chunk) {
+        if (chunk.size() == 4) proxy.send({5, 0});                          // the greeting
+        if (chunk.size() == 10) proxy.send({5, 4, 0, 1, 0, 0, 0, 0, 0, 0});  // CONNECT: host unreachable
+    };
+    state.proxyType = 5;
+    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+    TimerBong_Timer();  // the watch is content while the link is up
+    server.closeClient();
+    ASSERT_TRUE(WaitFor([] { return forms::mainForm->Winsock1.state() != platform::sckConnected; }));
+    TimerBong_Timer();
+    ASSERT_TRUE(forms::frmReconnect.loaded());
+    forms::mainForm->TimerBong.setEnabled(false);
+    // The round attempts; the test makes its ticks itself.
+    Window().TimerReconnect.setEnabled(false);
+    Window().TimerCount.setInterval(600000);
+    Window().TimerCount.setEnabled(true);
+    for (int attempt = 1; attempt <= reconnectLimit; ++attempt) {
+        frmReconnect_TimerCount_Timer();
+        ASSERT_TRUE(WaitFor([&] { return boxes.size() == static_cast<std::size_t>(attempt); }));
+        // The lost tunnel is noticed by the watch before the next tick.
+        TimerBong_Timer();
+        EXPECT_EQ(state.reconnectTries, attempt);
+    }
+    EXPECT_TRUE(EndsProgram([] { frmReconnect_TimerCount_Timer(); }));
+    EXPECT_EQ(boxes.back(), ": 重连失败，请检查您的网络！");
+}
+
 TEST_F(Reconnect, AnAttemptWhileTheLastOneStillWaitsForTheProxyIsSkipped) {
     testsupport::SilentListener silent;
     state.proxyType = 5;

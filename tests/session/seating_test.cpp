@@ -10,7 +10,9 @@
 #include "dispatch/state.h"
 #include "model/state.h"
 #include "platform/gbk.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/seating.h"
 #include "session/state.h"
 #include "tests/support/frame_builder.h"
@@ -228,6 +230,11 @@ TEST_F(SeatPlayersTest, TheWatchedPlayerSitsAtTheBottomAndTheOthersByMask) {
     EXPECT_EQ(f.Tou(0).pictureId(), avatars(2));   // m3
     EXPECT_EQ(f.Tou(1).pictureId(), avatars(11));  // w2
     EXPECT_EQ(f.Tou(3).pictureId(), avatars(19));  // w10
+    EXPECT_EQ(forms::scoreForm->ID(2).caption(), "昵称north");
+    EXPECT_EQ(forms::heroForm->ID(3).caption(), "昵称east");
+    EXPECT_EQ(forms::scoreForm->Tou(1).pictureId(), avatars(11));
+    EXPECT_EQ(forms::heroForm->Tou(0).pictureId(), avatars(2));
+    EXPECT_FALSE(forms::scoreForm->visible());
     // The compass of the watched seat's wind.
     EXPECT_TRUE(f.ZhiNan.visible());
 }
