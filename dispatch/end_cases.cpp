@@ -12,7 +12,6 @@
 #include "display/operate.h"
 #include "display/score.h"
 #include "display/state.h"
-#include "layout/state.h"
 #include "model/state.h"
 #include "model/waits.h"
 #include "platform/clock.h"
@@ -271,7 +270,7 @@ void OnScoreItems(session::MessageInfo& info) {
     auto& items = display::state.roundItems(r);
     items(0) = info.value(1);
     items(1) = info.value(3);
-    int16_t& frames = dispatch::state.scoreFrames;
+    int16_t& frames = state.scoreFrames;
     ++frames;
     for (int i = 0; i <= 48; ++i) items(i + 2) = session::state.rawFrame(16 + i);
     if (frames == 4) {

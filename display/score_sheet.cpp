@@ -8,6 +8,7 @@
 #include "display/score.h"
 #include "display/state.h"
 #include "input/state.h"
+#include "platform/clock.h"
 #include "model/state.h"
 #include "model/waits.h"
 #include "platform/forms.h"
@@ -259,6 +260,8 @@ void ShowScoreSheet() {
     if (session.watchMode == 0) {
         session.readyCountOn = true;
         session.readyCountTick = 0;
+        // The countdown steps a second after this mark, not at its first run.
+        session.readyMark = platform::clockSeconds();
         session.timeLeft = session.robotMode != 0 ? 5 : 15;
         main.Number.setCaption(std::to_string(session.timeLeft));
         main.Number.setForeColor(0x00FF00);

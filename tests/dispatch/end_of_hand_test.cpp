@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/state.h"
-#include "layout/state.h"
+#include "dispatch/state.h"
 #include "platform/date_time.h"
 #include "platform/gbk.h"
 #include "resources/forms/frm_other_exit.h"
@@ -290,7 +290,7 @@ TEST_F(EndOfHand, RevealedHandTakesTheWallListOnce) {
         {{0x23, 0, 0x15, 0, 0}, 10, 2, {10, 11}},
     };
     for (const auto& c : cases) {
-        dispatch::state.showListSet = 0;  // the wall list is taken afresh
+        dispatch::state.reset();
         dispatch::state.MJFIRST = c.back;
         dispatch::state.MJPOINT = 100;
         Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(1)).at(16, c.disclosed));
@@ -300,7 +300,7 @@ TEST_F(EndOfHand, RevealedHandTakesTheWallListOnce) {
     }
     // An empty first list leaves the next frame's bytes to be taken; a taken
     // list stays.
-    dispatch::state.showListSet = 0;  // the wall list is taken afresh
+    dispatch::state.reset();
     Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(1)));
     EXPECT_EQ(dispatch::state.showListSet, 0);
     Play(FrameBuilder(MSG_SHOW_HAND).seat(MaskOf(2)).at(16, {9}));

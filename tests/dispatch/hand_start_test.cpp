@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "display/score.h"
+#include "display/state.h"
+#include "dispatch/state.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "session/hall_link.h"

@@ -7,6 +7,7 @@
 
 #include "display/state.h"
 #include "tests/dispatch/hand_fixture.h"
+#include "dispatch/state.h"
 
 namespace handtest {
 namespace {
