@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/wiring_chat.h"
 #include "app/wiring_window_chrome.h"
 #include "display/score.h"
 #include "input/wiring.h"
@@ -48,6 +49,7 @@ void wireMainForm(forms::MainForm& f) {
     f.Winsock1.onClose = session::Winsock1_Close;
     input::WireTableInput(f);
     wireWindowChrome(f);
+    wireChatAndToolbar(f);
 }
 
 void wireExitDialogs() {
@@ -79,9 +81,10 @@ void wireBoards() {
 void wireForms() {
     forms::mainForm.wire = wireMainForm;
     wireExitDialogs();
-    forms::frmReconnect.wire = wireReconnect;
     wireBoards();
     wireChromeWindows();
+    wireChatWindows();
+    forms::frmReconnect.wire = wireReconnect;
 }
 
 void startClient() {

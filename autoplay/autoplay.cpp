@@ -7,7 +7,6 @@
 #include "autoplay/kong_options.h"
 #include "input/kong.h"
 #include "input/requests.h"
-#include "session/frame_codec.h"
 #include "autoplay/state.h"
 #include "input/state.h"
 #include "model/hall_window.h"
@@ -54,21 +53,6 @@ bool dueToDiscard() { return (ownHand().concealedCount - 2) % 3 == 0; }
 int16_t flatFace(int16_t tile) {
     const int suit = model::BitToIndex(static_cast<uint8_t>((tile / 16) % 16));
     return static_cast<int16_t>(9 * suit + tile % 16 - 1);
-}
-
-void queueRequest(int16_t itype, int16_t kind, int16_t tile) {
-    session::MessageInfo info;
-    info.itype = itype;
-    info.seat = ownHand().seatMask;
-    info.value(0) = kind;
-    info.value(3) = tile;
-    session::QueueFrame(info);
-}
-
-void queuePass() { queueRequest(session::MSG_OPERATION, session::OP_PASS, 0); }
-void queueWin() { queueRequest(session::MSG_OPERATION, session::OP_WIN, 0); }
-void queueDiscard(int16_t tile) {
-    queueRequest(session::MSG_DISCARD, 0, static_cast<int16_t>((tile & 0xFFF) | 0x4000));
 }
 
 // The claim buttons back to their rest pictures (resources 141, 144, 147,
@@ -165,7 +149,7 @@ void discardChosenTile() {
     // The turn's one discard: nothing can discard again until the server
     // gives the own seat the turn anew.
     input::state.canDiscard = 0;
-    queueDiscard(tile);
+    input::SendDiscard(tile);
     model::state.table.lastSeat = 0;
     showDiscardAtCentre(session::state.lastInd, tile);
 
@@ -191,14 +175,14 @@ void AutoPlaySimple() {
         input::State& in = input::state;
         resetClaimControls(false);
         if (in.opSent == 0) {
-            queuePass();
+            input::SendPass();
             in.opSent = -1;
         }
         if (dueToDiscard()) {
             model::SeatHand& hand = ownHand();
             in.canDiscard = 0;
             const model::TileSlot& drawn = hand.mj(hand.firstConcealed + hand.concealedCount - 1);
-            queueDiscard(drawn.value);
+            input::SendDiscard(drawn.value);
             session::state.lastInd = drawn.ind;
             model::state.table.lastSeat = 0;
             showDiscardAtCentre(drawn.ind, drawn.value);
@@ -223,7 +207,7 @@ void AutoPlaySmart() {
             playClaimVoice("09.wav");
             setOwnTileSize(48, 78);
             if (!dueToDiscard()) takeWinningDiscardIntoHand();
-            queueWin();
+            input::SendWin();
         }
 
         if (mayAnswer(KONG) && ListKongOptions() == 0 && HandIsPromising() != 0) {
@@ -252,7 +236,7 @@ void AutoPlaySmart() {
         }
 
         if (in.opSent == 0) {
-            queuePass();
+            input::SendPass();
             in.opSent = -1;
         }
 

@@ -16,7 +16,8 @@
 // AutoPlaySmart's kong goes out without a choice row only while claimState
 // is 3, which the scheduler's call provides.
 //
-// Both queue their requests through QueueFrame, at most one answer per offer
+// Both send their requests through the table input's senders, so a watcher's
+// player queues nothing, at most one answer per offer
 // (opSent) and one discard per turn, move the discarded tile's image to the
 // table centre at once, and after an own chow set autoFollow. A failure
 // inside either restores the hall window and ends the program.

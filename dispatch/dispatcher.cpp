@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dispatch/hand_cases.h"
 #include "dispatch/state.h"
 #include "session/state.h"
 
@@ -17,8 +18,26 @@ constexpr int lastType = 41;
 const std::array<Handler, lastType + 1>& HandlerTable() {
     static const std::array<Handler, lastType + 1> table = [] {
         std::array<Handler, lastType + 1> t{};
+        t[session::MSG_DEAL] = OnDeal;
+        t[session::MSG_DISCARD] = OnDiscard;
+        t[session::MSG_GAME_START] = OnGameStart;
+        t[session::MSG_HAND_START] = OnHandStart;
+        t[session::MSG_DRAW] = OnDraw;
+        t[session::MSG_TURN] = OnTurn;
+        t[session::MSG_OPERATION] = OnOperation;
+        t[session::MSG_DEALER_BET] = OnDealerBet;
+        t[session::MSG_FLOWER] = OnFlower;
+        t[session::MSG_WILD_TILE] = OnWildTile;
         t[session::MSG_LOGIN] = OnLogin;
         t[session::MSG_CHAT] = OnChat;
+        t[session::MSG_SETTLEMENT] = OnSettlement;
+        t[session::MSG_SHOW_HAND] = OnShowHand;
+        t[session::MSG_CONTINUE] = OnContinue;
+        t[session::MSG_SCORE_ITEMS] = OnScoreItems;
+        t[session::MSG_PLAYER_INFO] = OnPlayerInfo;
+        t[session::MSG_PLAYER_LEFT] = OnPlayerLeft;
+        t[session::MSG_TABLE_CLOSED] = OnTableClosed;
+        t[session::MSG_PLAYER_READY] = OnPlayerReady;
         t[session::MSG_RECONNECT_RESULT] = OnReconnectResult;
         return t;
     }();

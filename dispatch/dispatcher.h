@@ -18,4 +18,22 @@ void OnChat(session::MessageInfo& info);
 // The answer to a reconnect request.
 void OnReconnectResult(session::MessageInfo& info);
 
+// The end of a hand: revealed hands, score items, settlement, and what comes
+// after the hand (next dealer or game over).
+void OnShowHand(session::MessageInfo& info);
+void OnScoreItems(session::MessageInfo& info);
+void OnSettlement(session::MessageInfo& info);
+void OnContinue(session::MessageInfo& info);
+
+// The people at the table: player information and seating, a player who
+// left, the table closed, ready marks.
+void OnPlayerInfo(session::MessageInfo& info);
+void OnPlayerLeft(session::MessageInfo& info);
+void OnTableClosed(session::MessageInfo& info);
+void OnPlayerReady(session::MessageInfo& info);
+
+// Gives the four seated players their voices: by sex a variant drawn at
+// random, two players of one sex never sharing a variant while one is free.
+void AssignVoices();
+
 }  // namespace dispatch

@@ -2,6 +2,7 @@
 // The module state of the dispatcher folder: one struct, one global
 // instance, reset by tests.
 #include <cstdint>
+#include <string>
 
 #include "platform/array.h"
 
@@ -36,8 +37,17 @@ struct State {
     // echoed in every frame the client sends; a reconnect result leaves it
     // as it was. Never cleared.
     platform::Array<uint8_t, 0, 1> sessionToken;
+
+    // The voice assignment: the variants already given in this assignment
+    // (-1 taken), and per relative seat the copy of its voice set that the
+    // sound settings restore when the dialect is switched back.
+    platform::Array<int16_t, 0, 5> femaleVoiceTaken;
+    platform::Array<int16_t, 0, 5> maleVoiceTaken;
+    platform::Array<std::string, 0, 3> voiceSet;
     // Own flower replacements still due, and the same per other relative
-    // seat (entry 0 unused).
+    // seat (entry 0 unused): raised by each flower announcement, taken off
+    // by the tile intake as it places the replacement tile, zeroed when the
+    // walls of a hand are built.
     int16_t flowerPending = 0;
     platform::Array<int16_t, 0, 3> flowerCount;
     // Per-hand counters and lists of the hand's frames, started afresh by

@@ -1,7 +1,9 @@
 #include "input/hover.h"
 
+#include "input/toolbar.h"
 #include "model/state.h"
 #include "platform/controls.h"
+#include "resources/forms/information.h"
 #include "resources/forms/main_form.h"
 #include "session/state.h"
 
@@ -36,7 +38,11 @@ void MJ_Image_MouseMove(int16_t index) {
     img.setTop(raised);
 }
 
-void Pic1_MouseMove(float x, float y) {
+namespace {
+
+// A raised tile the pointer has left for the bare table comes down; the strip
+// the raised tile uncovered still counts as the tile.
+void LowerLeftTile(float x, float y) {
     forms::MainForm& f = *forms::mainForm;
     model::SeatHand& me = model::state.table.custom(0);
     if (me.firstConcealed + me.concealedCount - 1 > 20) me.concealedCount = static_cast<int16_t>(21 - me.firstConcealed);
@@ -47,7 +53,6 @@ void Pic1_MouseMove(float x, float y) {
         if (ind < 0) continue;
         platform::Image& img = f.MJ_Image(ind);
         if (img.top() != raised) continue;
-        // The strip the raised tile uncovered still counts as the tile.
         const bool under = img.left() < x && x < img.left() + img.width() && img.top() < y &&
                            y < img.top() + img.height() + 10;
         if (!under) {
@@ -55,6 +60,15 @@ void Pic1_MouseMove(float x, float y) {
             break;
         }
     }
+}
+
+}  // namespace
+
+void Pic1_MouseMove(float x, float y) {
+    RestoreToolbarButtons();
+    LowerLeftTile(x, y);
+    platform::Form& card = *forms::information;
+    if (card.visible()) card.hide();
 }
 
 }  // namespace input

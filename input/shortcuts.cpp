@@ -1,30 +1,20 @@
 #include "input/shortcuts.h"
 
+#include "chat/chat_windows.h"
 #include "dispatch/state.h"
 #include "input/state.h"
 #include "model/hall_window.h"
 #include "model/state.h"
 #include "platform/keys.h"
 #include "resources/forms/frm_exit.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
 #include "resources/forms/information.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
 #include "resources/forms/vos_set.h"
 #include "session/state.h"
-
-// Windows that other parts of the client bring: hidden here once they exist.
-#if __has_include("resources/forms/score_form.h")
-#include "resources/forms/score_form.h"
-#define DORVANA_HAVE_SCORE_BOARD 1
-#endif
-#if __has_include("resources/forms/hero_form.h")
-#include "resources/forms/hero_form.h"
-#define DORVANA_HAVE_HISTORY_BOARD 1
-#endif
-#if __has_include("resources/forms/huifu.h")
-#include "resources/forms/huifu.h"
-#define DORVANA_HAVE_PHRASE_WINDOW 1
-#endif
 
 namespace input {
 
@@ -32,22 +22,6 @@ namespace {
 
 constexpr int16_t keyAlt = platform::vbKeyMenu;
 constexpr int16_t keyC = 67;
-
-void HideScoreBoard() {
-#ifdef DORVANA_HAVE_SCORE_BOARD
-    forms::scoreForm->hide();
-#endif
-}
-void HideHistoryBoard() {
-#ifdef DORVANA_HAVE_HISTORY_BOARD
-    forms::heroForm->hide();
-#endif
-}
-void HidePhraseWindow() {
-#ifdef DORVANA_HAVE_PHRASE_WINDOW
-    forms::huifu->hide();
-#endif
-}
 
 void BossKey() {
     session::State& s = session::state;
@@ -58,8 +32,8 @@ void BossKey() {
     forms::talk->hide();
     forms::vosSet->hide();
     forms::frmExit->hide();
-    HideHistoryBoard();
-    HideScoreBoard();
+    forms::heroForm->hide();
+    forms::scoreForm->hide();
     s.turnTime = 0;
     forms::mainForm->setWindowState(platform::vbMinimized);  // runs Form_Resize at once
     model::MinimizeHallWindow();
@@ -79,34 +53,6 @@ void ToggleExitDialog(bool toFront) {
     if (toFront) dialog.activate();
 }
 
-// The chat window, topmost, over the lower part of the table.
-void ShowChatWindow() {
-    forms::Talk& talk = *forms::talk;
-    talk.show();
-    talk.setTopmost(true);
-    const forms::MainForm& f = *forms::mainForm;
-    talk.move(f.left() + f.Pic1.left() + f.Pic1.width() * 0.3f, f.top() + f.Pic1.top() + f.Pic1.height() * 0.66f);
-    if (model::state.table.scaleY < 1.0f)
-        talk.move(f.left() + f.Pic1.left() + f.width() * 0.22f, f.top() + f.Pic1.top() + f.height() * 0.6f);
-}
-
-void AltThenC(int16_t keyCode) {
-    auto& altKey = state.altKey;
-    if (keyCode == keyAlt) {
-        altKey(0) = 1;
-    } else if (keyCode == keyC) {
-        altKey(1) = 1;
-    } else {
-        altKey(0) = 0;
-        altKey(1) = 0;
-    }
-    if (altKey(0) == 1 && altKey(1) == 1) {
-        altKey(0) = 0;
-        altKey(1) = 0;
-        ShowChatWindow();
-    }
-}
-
 // The key handling both table pictures share; false when the key was Esc.
 bool TableKey(int16_t keyCode, bool fromPic2) {
     if (keyCode == platform::vbKeyF1) BossKey();
@@ -114,15 +60,15 @@ bool TableKey(int16_t keyCode, bool fromPic2) {
         ToggleExitDialog(fromPic2);
         return false;
     }
-    AltThenC(keyCode);
+    if (AltThenC(keyCode)) chat::ShowTalkWindow();  // shown again when up, never hidden
     return true;
 }
 
 void HideSmallWindows() {
     forms::talk->hide();
-    HidePhraseWindow();
-    HideScoreBoard();
-    HideHistoryBoard();
+    forms::huifu->hide();
+    forms::scoreForm->hide();
+    forms::heroForm->hide();
     forms::vosSet->hide();
     forms::frmExit->hide();
 }
@@ -137,6 +83,22 @@ void Pic2_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
 
 void Chat_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
     if (keyCode == platform::vbKeyF1) BossKey();
+}
+
+bool AltThenC(int16_t keyCode) {
+    auto& altKey = state.altKey;
+    if (keyCode == keyAlt) {
+        altKey(0) = 1;
+    } else if (keyCode == keyC) {
+        altKey(1) = 1;
+    } else {
+        altKey(0) = 0;
+        altKey(1) = 0;
+    }
+    if (altKey(0) != 1 || altKey(1) != 1) return false;
+    altKey(0) = 0;
+    altKey(1) = 0;
+    return true;
 }
 
 void Pic1_Click() { HideSmallWindows(); }

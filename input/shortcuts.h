@@ -18,6 +18,10 @@ void Pic1_KeyDown(int16_t& keyCode, int16_t shift);
 void Pic2_KeyDown(int16_t& keyCode, int16_t shift);
 // The chat box handles only the boss key here; its other keys are its own.
 void Chat_KeyDown(int16_t& keyCode, int16_t shift);
+// One key of the Alt then C pair, shared by the table's keys and the chat
+// window's list: Alt (18) and C (67) each mark their half, any other key
+// clears both. True when this key completed the pair, which is then cleared.
+bool AltThenC(int16_t keyCode);
 // Clicks on the two table pictures.
 void Pic1_Click();
 void Pic2_Click();

@@ -45,7 +45,9 @@ struct State {
     int16_t wallMark = -1;
 
     // The Alt then C shortcut: element 0 once Alt was pressed, element 1
-    // once C was; any other key on the table clears both.
+    // once C was; any other key clears both. One pair for the table's keys
+    // (which open the chat window with it) and the chat window's list (which
+    // closes it), so Alt on one and C on the other still count as the pair.
     platform::Array<int16_t, 0, 1> altKey;
     // The turn length in force when the boss key hid the table; the restore
     // of the window gives it back.

@@ -1,27 +1,14 @@
 #include "input/window_frame.h"
 
+#include "input/toolbar.h"
 #include "platform/keys.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
 #include "resources/forms/vos_set.h"
 #include "session/state.h"
-
-#if __has_include("input/toolbar.h")
-#include "input/toolbar.h"
-#define DORVANA_HAVE_TOOLBAR 1
-#endif
-#if __has_include("resources/forms/score_form.h")
-#include "resources/forms/score_form.h"
-#define DORVANA_HAVE_SCORE_BOARD 1
-#endif
-#if __has_include("resources/forms/hero_form.h")
-#include "resources/forms/hero_form.h"
-#define DORVANA_HAVE_HISTORY_BOARD 1
-#endif
-#if __has_include("resources/forms/huifu.h")
-#include "resources/forms/huifu.h"
-#define DORVANA_HAVE_PHRASE_WINDOW 1
-#endif
 
 namespace input {
 
@@ -97,10 +84,7 @@ void DrawWindowFrame() {
 }
 
 void ImgClose_Click(int16_t index) {
-    if (index != 0) return;
-#ifdef DORVANA_HAVE_TOOLBAR
-    AnNiu_Click(8);  // the toolbar's exit button
-#endif
+    if (index == 0) AnNiu_Click(8);  // the toolbar's exit button
 }
 
 void ImgClose_MouseDown(int16_t index) {
@@ -130,15 +114,9 @@ void ImgMin_MouseUp(int16_t index) {
 void LbMove_MouseDown(int button) {
     if (button != platform::vbLeftButton) return;
     forms::talk->hide();
-#ifdef DORVANA_HAVE_PHRASE_WINDOW
     forms::huifu->hide();
-#endif
-#ifdef DORVANA_HAVE_SCORE_BOARD
     forms::scoreForm->hide();
-#endif
-#ifdef DORVANA_HAVE_HISTORY_BOARD
     forms::heroForm->hide();
-#endif
     forms::vosSet->hide();
     forms::MainForm& f = *forms::mainForm;
     f.LbMove.setMousePointer(platform::vbSizeAll);

@@ -85,6 +85,7 @@ void resetHandValues() {
     for (int i = 1; i <= 3; ++i) dispatch::state.flowerCount(i) = 0;
     input::state.chowLaid = 0;
     session::state.autoFollow = 0;
+    input::state.autoHold = 0;
 }
 
 }  // namespace

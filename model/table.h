@@ -63,7 +63,7 @@ struct TileSlot {
 // only the codes.
 struct SeatHand {
     std::string name;        // login name of the seat's player; "" = seat empty
-    int32_t huScore = 0;     // the seat's win points of the current hand
+    int64_t huScore = 0;     // the seat's settled amount of the current hand (64 bits: any amount fits)
     uint8_t seatMask = 0;    // the seat's SeatMask; the own one goes in every sent frame
     int16_t dealer = 0;      // -1 when the seat deals this hand, else 0
     int16_t riverX = 0, riverY = 0;    // where the seat's next discard goes

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -698,6 +699,13 @@ void TextBox::setText(const std::string& t) {
 void TextBox::setMaxLength(int n) {
     maxLength_ = n;
     if (auto* w = editOf(this)) w->setMaxLength(n > 0 ? n : 32767);
+}
+int TextBox::selStart() const {
+    auto* w = editOf(this);
+    return w ? (w->hasSelectedText() ? w->selectionStart() : w->cursorPosition()) : 0;
+}
+void TextBox::setSelStart(int n) {
+    if (auto* w = editOf(this)) w->setCursorPosition(std::clamp(n, 0, static_cast<int>(w->text().size())));
 }
 bool TextBox::locked() const { return editOf(this) && editOf(this)->isReadOnly(); }
 void TextBox::setLocked(bool v) {

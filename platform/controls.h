@@ -293,6 +293,10 @@ public:
     void setText(const std::string& text);
     int maxLength() const { return maxLength_; }
     void setMaxLength(int characters);  // 0 = no limit
+    // The caret's place, in characters from the start; setting it moves the
+    // caret there (bounded to the text) and selects nothing.
+    int selStart() const;
+    void setSelStart(int characters);
     bool locked() const;
     void setLocked(bool v);
     void setForeColor(uint32_t bgr);

@@ -20,13 +20,16 @@ constexpr int textLast = 215;
 constexpr int16_t historyColumns = 46;
 constexpr std::size_t lineCharacters = 45;
 
-// The chat text up to its first NUL, as GBK bytes. A double-byte character
-// that starts on the field's last byte takes the byte after it.
+// The chat text up to its first NUL, as GBK bytes. A lead byte on the
+// field's last byte has no second byte inside the field: the half character
+// is dropped rather than completed with a byte of the next field (a sender
+// that writes whole characters never puts one there).
 std::string ChatBytes(const platform::Array<uint8_t, 0, 271>& frame) {
     std::string bytes;
     for (int i = textFirst; i <= textLast;) {
         const uint8_t b = frame(i);
         if (b == 0) break;
+        if (b >= 0x80 && i == textLast) break;
         bytes += static_cast<char>(b);
         if (b >= 0x80) {
             bytes += static_cast<char>(frame(i + 1));

@@ -19,8 +19,13 @@
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
 #include "resources/forms/frm_reconnect.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
+#include "resources/forms/information.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
+#include "resources/forms/vos_set.h"
 #include "session/hall_link.h"
 #include "session/proxy.h"
 #include "session/state.h"
@@ -298,10 +303,16 @@ void Form_Unload(int& /*cancel*/) {
         f.vcap1.stopCapture();
         f.vcap1.close();
     }
+    // Every other window that is open; one that is not is left alone.
     if (forms::frmExit.loaded()) forms::frmExit.unload();
     if (forms::frmOtherExit.loaded()) forms::frmOtherExit.unload();
     if (forms::frmReconnect.loaded()) forms::frmReconnect.unload();
+    if (forms::heroForm.loaded()) forms::heroForm.unload();
+    if (forms::huifu.loaded()) forms::huifu.unload();
+    if (forms::information.loaded()) forms::information.unload();
+    if (forms::scoreForm.loaded()) forms::scoreForm.unload();
     if (forms::talk.loaded()) forms::talk.unload();
+    if (forms::vosSet.loaded()) forms::vosSet.unload();
     platform::endProgram();
 }
 

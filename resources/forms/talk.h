@@ -10,6 +10,7 @@ public:
     Talk();
 
     platform::ListBox Text1;  // the chat history, 46 display columns a line
+    platform::Label Label1;   // close: hides the window
 };
 
 inline platform::FormSlot<Talk> talk;

@@ -381,6 +381,20 @@ TEST_F(PlayerTest, SimplePlayAfterAnOwnChowHandsOverToFollowUpPlay) {
     EXPECT_EQ(session::state.autoFollow, -1);
 }
 
+// A watcher's turn countdown may run out too: neither player puts a pass, a
+// claim or a discard on the wire for the watched seat.
+TEST_F(PlayerTest, AWatchersTimeOutSendsNothing) {
+    for (auto play : {autoplay::AutoPlaySimple, autoplay::AutoPlaySmart}) {
+        session::state.rings.sendWrite = session::state.rings.sendRead = 0;
+        input::state.opSent = 0;
+        hand("b12344 c568 d227 h115");
+        offer(WIN | PUNG | CHOW, 0x82);
+        session::state.watchMode = -1;
+        play();
+        EXPECT_TRUE(queued().empty());
+    }
+}
+
 TEST_F(PlayerTest, AFailureInsideEndsTheProgram) {
     hand("b12344 c568 d227 h115");
     model::state.table.custom(0).mj(17).ind = 144;  // no such tile image

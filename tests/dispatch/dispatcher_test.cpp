@@ -7,6 +7,9 @@
 #include "dispatch/dispatcher.h"
 #include "dispatch/encodings.h"
 #include "dispatch/state.h"
+#include "layout/layout.h"
+#include "model/table.h"
+#include "platform/clock.h"
 #include "session/frame_codec.h"
 #include "session/hall_link.h"
 #include "tests/support/frame_builder.h"
@@ -234,7 +237,14 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> type(0, 45);
-    model::state.table.custom(0).seatMask = 4;
+    // The hand's animations and the table's closing pauses take no real
+    // time; the four seats are seated, so a hand start finds its dealer
+    // whenever the mask is one bit.
+    platform::setTimeScale(100000);
+    const uint8_t masks[4] = {4, 2, 1, 8};
+    for (int seat = 0; seat <= 3; ++seat) model::state.table.custom(seat).seatMask = masks[seat];
+    layout::ResetTableView();
+    model::ResetHandState();
     Rings& r = session::state.rings;
     for (int n = 0; n < 3000; ++n) {
         Bytes frame(272);
@@ -253,6 +263,10 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
             dispatch::HandleServerCommand(session::state.rinfo);
         } catch (const platform::Failure&) {
             // a failing statement abandons the frame; the pump goes on
+        } catch (const platform::ProgramEnd&) {
+            // a frame may end the program as its case says (no dealer, a
+            // tile intake that does not fit the hand, the own seat among the
+            // leavers): an orderly end, not a crash
         }
     }
 }

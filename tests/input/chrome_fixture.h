@@ -25,8 +25,11 @@
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "resources/forms/frm_exit.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
 #include "resources/forms/information.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
 #include "resources/forms/vos_set.h"
 #include "session/startup.h"
@@ -48,6 +51,9 @@ inline void resetWindows() {
     forms::talk.reset();
     forms::information.reset();
     forms::vosSet.reset();
+    forms::huifu.reset();
+    forms::scoreForm.reset();
+    forms::heroForm.reset();
 }
 
 class ChromeFixture : public ::testing::Test {

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "input/toolbar.h"
 #include "input_fixture.h"
+#include "layout/state.h"
+#include "resources/forms/information.h"
 
 using namespace inputtest;
 
@@ -69,6 +72,23 @@ TEST_F(HoverTest, NoTileRisesOutsideAHandOrForAWatcher) {
         EXPECT_FLOAT_EQ(Top(2), kHandY);
         EXPECT_EQ(Tile(HandImage(2)).mousePointer(), platform::vbDefault);
     }
+}
+
+TEST_F(HoverTest, ATableMoveAlsoEndsTheToolbarHoverAndClosesThePlayerCardWhateverTheHand) {
+    for (int16_t watch : {int16_t(0), int16_t(-1)}) {
+        session::state.watchMode = watch;
+        input::AnNiu_MouseMove(6);
+        ASSERT_EQ(layout::state.btnHover(6), -1);
+        const std::string hover = Form().AnNiu(6).pictureId();
+        forms::information->show();
+        MoveOver(Tile(HandImage(3)));
+        MoveOverTable(5, 5);
+        EXPECT_EQ(layout::state.btnHover(6), 0) << watch;
+        EXPECT_NE(Form().AnNiu(6).pictureId(), hover) << watch;
+        EXPECT_FALSE(forms::information->visible()) << watch;
+        EXPECT_FLOAT_EQ(Top(3), kHandY) << watch;
+    }
+    forms::information.reset();
 }
 
 TEST_F(HoverTest, ATableMoveKeepsTheScanWithinTheHandRecord) {

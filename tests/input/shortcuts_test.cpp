@@ -75,6 +75,9 @@ TEST_P(BossKey, HidesTheSmallWindowsMinimisesClientAndHallAndTheRestoreGivesBack
     forms::talk->show();
     forms::vosSet->show();
     forms::frmExit->show();
+    forms::scoreForm->show();
+    forms::heroForm->show();
+    forms::huifu->show();
 
     press(target(), Qt::Key_F1);
 
@@ -85,6 +88,9 @@ TEST_P(BossKey, HidesTheSmallWindowsMinimisesClientAndHallAndTheRestoreGivesBack
     EXPECT_FALSE(forms::talk->visible());
     EXPECT_FALSE(forms::vosSet->visible());
     EXPECT_FALSE(forms::frmExit->visible());
+    EXPECT_FALSE(forms::scoreForm->visible());
+    EXPECT_FALSE(forms::heroForm->visible());
+    EXPECT_TRUE(forms::huifu->visible()) << "the boss key leaves the quick phrases alone";
     ASSERT_TRUE(hall.waitForCommands(1));
     EXPECT_EQ(hall.commands(), QStringList{"minimise"});
 
@@ -245,14 +251,14 @@ TEST_F(Shortcuts, TheChatBoxTakesOnlyTheBossKey) {
 TEST_F(Shortcuts, AClickOnTheTableClosesTheSmallWindowsButNotTheCard) {
     start({1280, 1024});
     for (platform::Control* surface : {static_cast<platform::Control*>(&form().Pic1), static_cast<platform::Control*>(&form().Pic2)}) {
-        forms::talk->show();
-        forms::vosSet->show();
-        forms::frmExit->show();
+        const std::vector<platform::Form*> small = {&*forms::talk,      &*forms::huifu,  &*forms::scoreForm,
+                                                    &*forms::heroForm, &*forms::vosSet, &*forms::frmExit};
+        for (platform::Form* w : small) w->show();
         forms::information->show();
         QTest::mouseClick(surface->widget(), Qt::LeftButton, {}, QPoint(500, 300));
-        EXPECT_FALSE(forms::talk->visible());
-        EXPECT_FALSE(forms::vosSet->visible());
-        EXPECT_FALSE(forms::frmExit->visible());
+        for (platform::Form* w : small) EXPECT_FALSE(w->visible()) << w->name();
+        // Hidden, not unloaded: the boards keep what they show.
+        EXPECT_TRUE(forms::huifu.loaded() && forms::scoreForm.loaded() && forms::heroForm.loaded());
         EXPECT_TRUE(forms::information->visible());
     }
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "input/window_frame.h"
+#include "platform/vb_math.h"
 #include "resources/design_pictures.h"
 #include "tests/input/chrome_fixture.h"
 #include "tests/support/recording_hall.h"
@@ -191,6 +192,18 @@ TEST_F(WindowFrame, TheMinimiseButtonMinimisesOnlyTheClient) {
     EXPECT_TRUE(hall.log.empty());
 }
 
+TEST_F(WindowFrame, TheCloseBoxOpensAndClosesTheExitDialogAsTheToolbarsExitButtonDoes) {
+    start({1280, 1024});
+    forms::MainForm& f = form();
+    QTest::mouseClick(f.ImgClose(0).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(forms::frmExit->visible());
+    // Centred over the table, as the exit button places it.
+    const float x = platform::clng(f.left() / 15 + (f.Pic1.width() / 15 - forms::frmExit->width() / 15) / 2) * 15.0f;
+    EXPECT_FLOAT_EQ(forms::frmExit->left(), x);
+    QTest::mouseClick(f.ImgClose(0).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(forms::frmExit->visible());
+}
+
 // A mouse event at a place on the screen.
 void sendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
@@ -202,6 +215,9 @@ TEST_F(WindowFrame, DraggingTheTitleStripMovesTheWindowAndHidesTheBoardsButNotTh
     forms::MainForm& f = form();
     forms::talk->show();
     forms::vosSet->show();
+    forms::huifu->show();
+    forms::scoreForm->show();
+    forms::heroForm->show();
     forms::information->show();
     forms::frmExit->show();
     QWidget* strip = f.LbMove.widget();
@@ -216,6 +232,9 @@ TEST_F(WindowFrame, DraggingTheTitleStripMovesTheWindowAndHidesTheBoardsButNotTh
     sendMouse(strip, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(forms::talk->visible());
     EXPECT_FALSE(forms::vosSet->visible());
+    EXPECT_FALSE(forms::huifu->visible());
+    EXPECT_FALSE(forms::scoreForm->visible());
+    EXPECT_FALSE(forms::heroForm->visible());
     EXPECT_TRUE(forms::information->visible());
     EXPECT_TRUE(forms::frmExit->visible());
     EXPECT_EQ(f.LbMove.mousePointer(), platform::vbSizeAll);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/state.h"
 #include "model/hall_window.h"
 #include "model/sound.h"
 #include "platform/failure.h"
@@ -192,6 +193,7 @@ TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
     for (int seat = 0; seat <= 3; ++seat) model::state.table.custom(seat).flowersShown = 4;
     input::state.chowLaid = -1;
     session::state.autoFollow = -1;
+    input::state.autoHold = -1;
     // With no hall window the animation still ends and resets.
     model::state.hall.hallTitle = "没有这个大厅";
     layout::AnimateWallBuilding();
@@ -216,6 +218,7 @@ TEST_P(Animations, WallBuildingStartsThePerHandValuesAfresh) {
     for (int seat = 0; seat <= 3; ++seat) EXPECT_EQ(model::state.table.custom(seat).flowersShown, 0) << seat;
     EXPECT_EQ(input::state.chowLaid, 0);
     EXPECT_EQ(session::state.autoFollow, 0);
+    EXPECT_EQ(input::state.autoHold, 0);
 }
 
 TEST_P(Animations, AClickDuringTheWallBuildingIsHandledInsideIt) {

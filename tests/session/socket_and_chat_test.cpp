@@ -202,23 +202,45 @@ TEST_F(ChatDisplay, LongTextWrapsBy46ColumnsAndEndsAtItsFirstNul) {
     EXPECT_EQ(LastHistoryLine(), "ab");
 }
 
-TEST_F(ChatDisplay, DoubleByteCharacterOnTheFieldsLastByteTakesTheNext) {
-    const std::string gbk = platform::toGbk("好");
-    FrameBuilder frame(MSG_CHAT);
-    frame.seat(2);
-    for (int i = 16; i < 215; ++i) frame.at(i, {'a'});
-    frame.at(215, {static_cast<uint8_t>(gbk[0]), static_cast<uint8_t>(gbk[1])});
-    Rings& r = state.rings;
-    for (uint8_t b : frame.bytes()) {
-        r.recvRing(r.recvWrite) = b;
-        r.recvWrite = (r.recvWrite + 1) % ringSize;
+// The text field is bytes 16 to 215: a character never takes a byte beyond it.
+TEST_F(ChatDisplay, TheTextNeverReadsPastItsField) {
+    const std::string good = platform::toGbk("好");
+    struct Case {
+        const char* name;
+        int singles;        // single-byte 'a's from byte 16 on
+        int doubles;        // then this many "好"
+        bool leadOnLast;    // a lone lead byte on byte 215, its would-be second byte on 216
+        std::string shown;  // the whole history, lines joined
+    } cases[] = {
+        {"a lead byte on the last byte is dropped", 199, 0, true, std::string(199, 'a')},
+        {"a hundred double-byte characters fill the field", 0, 100, false, [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += "好";
+             return s;
+         }()},
+        {"a character ending on the last byte is whole", 198, 1, false, std::string(198, 'a') + "好"},
+    };
+    for (const Case& c : cases) {
+        forms::talk->Text1.clear();
+        FrameBuilder frame(MSG_CHAT);
+        frame.seat(2);
+        int at = 16;
+        for (int i = 0; i < c.singles; ++i) frame.at(at++, {'a'});
+        for (int i = 0; i < c.doubles; ++i, at += 2)
+            frame.at(at, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
+        if (c.leadOnLast) frame.at(215, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
+        Rings& r = state.rings;
+        for (uint8_t b : frame.bytes()) {
+            r.recvRing(r.recvWrite) = b;
+            r.recvWrite = (r.recvWrite + 1) % ringSize;
+        }
+        ReadServerFrame(r);
+        auto& list = forms::talk->Text1;
+        std::string all;
+        // Continuation lines start with a space.
+        for (int i = 0; i < list.listCount(); ++i) all += i == 0 ? list.list(i) : list.list(i).substr(1);
+        EXPECT_EQ(all, c.shown) << c.name;
     }
-    ReadServerFrame(r);
-    auto& list = forms::talk->Text1;
-    std::string all;
-    for (int i = 0; i < list.listCount(); ++i) all += list.list(i);
-    EXPECT_NE(all.find("好"), std::string::npos);
-    EXPECT_EQ(state.rings.recvRead, frameSize);
 }
 
 // A voice phrase plays the sender's voice file once at full volume, whatever

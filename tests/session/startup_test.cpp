@@ -5,6 +5,12 @@
 
 #include "platform/application.h"
 #include "platform/failure.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/huifu.h"
+#include "resources/forms/information.h"
+#include "resources/forms/score_form.h"
+#include "resources/forms/talk.h"
+#include "resources/forms/vos_set.h"
 #include "session/hall_link.h"
 #include "session/startup.h"
 #include "tests/support/recording_hall.h"
@@ -249,10 +255,23 @@ TEST_F(Startup, UnloadPutsTheWindowProcedureBackClosesTheWindowsAndEnds) {
     state.oldWndProc = f.setWindowProc(HallWindowProc);
     forms::frmExit->show();
     forms::frmReconnect.get();
+    // The small windows, shown or only hidden, go too.
+    forms::information->show();
+    forms::vosSet->show();
+    forms::talk->show();
+    forms::huifu.get();
+    forms::scoreForm->show();
+    forms::heroForm.get();
     int cancel = 0;
     EXPECT_TRUE(EndsProgram([&] { Form_Unload(cancel); }));
     EXPECT_FALSE(forms::frmExit.loaded());
     EXPECT_FALSE(forms::frmReconnect.loaded());
+    EXPECT_FALSE(forms::information.loaded());
+    EXPECT_FALSE(forms::vosSet.loaded());
+    EXPECT_FALSE(forms::talk.loaded());
+    EXPECT_FALSE(forms::huifu.loaded());
+    EXPECT_FALSE(forms::scoreForm.loaded());
+    EXPECT_FALSE(forms::heroForm.loaded());
     // A hall request now reaches the window's own procedure, not the hall link.
     const platform::hall::WindowProc current = f.setWindowProc(nullptr);
     ASSERT_TRUE(current);

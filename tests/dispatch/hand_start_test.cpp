@@ -1,0 +1,267 @@
+// The game start seating by login name, the hand start (dealer search, dice,
+// wall break, the table's marks, the claim buttons at rest, the dealer-bet
+// prompt and its time-out), the wild tile, and the other seats' dealer-bet
+// bubbles, each frame sent by the scripted server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "display/score.h"
+#include "display/state.h"
+#include "dispatch/state.h"
+#include "resources/forms/frm_exit.h"
+#include "resources/forms/hero_form.h"
+#include "session/hall_link.h"
+#include "tests/dispatch/hand_fixture.h"
+#include "video/relay.h"
+
+namespace handtest {
+namespace {
+
+class HandStartCase : public HandFixture {};
+
+TEST_F(HandStartCase, GameStartSeatsThePlayersByLoginNameAfterTheFourthFrame) {
+    forms::MainForm& f = Form();
+    f.TimerKeepAlive.setEnabled(true);
+    for (int i = 0; i <= 3; ++i) f.OK(i).setVisible(true);
+    forms::heroForm->Num.addItem("1");
+    forms::heroForm->Grade(2).addItem("+30");
+    display::state.totalValue(1) = 250;
+    session::state.juNum = 3;
+    session::state.btnDone(2) = false;
+    { std::ofstream(display::ResultsFilePath()) << "[juNum:1]\n"; }
+
+    const Bytes frames[4] = {GameStart(1, "alice"), GameStart(2, "bob"), GameStart(4, "carol"), GameStart(8, "dave")};
+    for (int n = 0; n < 4; ++n) {
+        ASSERT_TRUE(Send(frames[n])) << n;
+        EXPECT_FALSE(f.TimerKeepAlive.enabled()) << n;
+        for (int i = 0; i <= 3; ++i) EXPECT_FALSE(f.OK(i).visible()) << n;
+        EXPECT_EQ(forms::heroForm->Num.listCount(), 0) << n;
+        EXPECT_EQ(forms::heroForm->Grade(2).listCount(), 0) << n;
+        EXPECT_EQ(session::state.juNum, 0) << n;
+        EXPECT_EQ(layout::state.gameStartSeen, -1) << n;
+        EXPECT_FALSE(std::filesystem::exists(display::ResultsFilePath())) << n;
+        EXPECT_EQ(display::state.totalValue(1), 0) << n;
+        EXPECT_EQ(dispatch::state.seatMsgCount, n < 3 ? n + 1 : 0) << n;
+        if (n < 3) {
+            EXPECT_FALSE(session::state.btnDone(2)) << n;
+            EXPECT_EQ(Hand(1).seatMask, 0) << "not seated before the fourth frame";
+        }
+    }
+    EXPECT_TRUE(session::state.btnDone(2));
+    EXPECT_EQ(f.AnNiu(2).pictureId(), model::state.pictures.picButton(6));
+    for (int r = 0; r <= 3; ++r) {
+        EXPECT_EQ(Hand(r).seatMask, kMask[r]) << r;
+        EXPECT_EQ(Hand(r).name, kName[r]) << r;
+    }
+
+    // A fifth frame opens a new sequence.
+    ASSERT_TRUE(Send(GameStart(1, "alice")));
+    EXPECT_EQ(dispatch::state.seatMsgCount, 1);
+}
+
+TEST_F(HandStartCase, GameStartSeatingEdges) {
+    // The same name twice: the higher seat index is the own seat.
+    Hand(0).name = "x";
+    ASSERT_TRUE(Send({GameStart(1, "x"), GameStart(2, "y"), GameStart(4, "x"), GameStart(8, "z")}));
+    EXPECT_EQ(Hand(0).seatMask, 4);
+    EXPECT_EQ(Hand(3).seatMask, 8);
+    EXPECT_EQ(Hand(3).name, "z");
+
+    // No seat has the own name (the comparison is exact): the seating stays.
+    session::state.seatNames = {};
+    Hand(0).name = "X";
+    ASSERT_TRUE(Send({GameStart(1, "a"), GameStart(2, "x"), GameStart(4, "c"), GameStart(8, "d")}));
+    EXPECT_EQ(Hand(0).seatMask, 4);
+    EXPECT_EQ(Hand(2).name, "x") << "the names of the earlier seating";
+
+    // A watcher keeps its keep-alive.
+    session::state.watchMode = -1;
+    Form().TimerKeepAlive.setEnabled(true);
+    ASSERT_TRUE(Send(GameStart(1, "a")));
+    EXPECT_TRUE(Form().TimerKeepAlive.enabled());
+}
+
+TEST_F(HandStartCase, HandStartBuildsTheWallRollsTheDiceAndBreaksTheWall) {
+    ASSERT_TRUE(SeatPlayers());
+    forms::MainForm& f = Form();
+    session::state.leaveAfter = -1;
+    session::state.juNum = 2;
+    f.Label3.setCaption("等待");
+    for (int i = 0; i <= 3; ++i) f.OK(i).setVisible(true);
+    dispatch::state.seenTiles(3)(5) = 2;
+    f.Operation(1).setVisible(true);
+    f.Operation(1).setEnabled(true);
+    model::LoadResPicture(f.Operation(1), 145);
+    forms::frmExit->show();
+
+    // Dealer at the top (alice), rolls 3 4 and 5 6, wind byte 2.
+    ASSERT_TRUE(Send(HandStart(kMask[2], 3, 4, 5, 6, 2)));
+    EXPECT_EQ(Hand(2).dealer, -1);
+    for (int r : {0, 1, 3}) EXPECT_EQ(Hand(r).dealer, 0) << r;
+    EXPECT_EQ(dispatch::state.MJPOINT, 126);
+    EXPECT_EQ(dispatch::state.MJFIRST, 123);
+    EXPECT_EQ(session::state.juNum, 3);
+    EXPECT_EQ(session::state.handOpen, -1);
+    EXPECT_EQ(session::state.handStarted, 1);
+    EXPECT_EQ(dispatch::state.inGame, -1);
+    EXPECT_EQ(session::state.leaveAfter, 0);
+    EXPECT_TRUE(session::state.blinkOn);
+    EXPECT_EQ(f.Label3.caption(), "");
+    EXPECT_FALSE(forms::frmExit.loaded());
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(f.OK(i).visible()) << i;
+    for (int p = 0; p <= 143; ++p) ASSERT_TRUE(Tile(p).visible()) << "wall place " << p;
+    ASSERT_TRUE(hall->WaitForEntries(1));
+    EXPECT_EQ(hall->log[0], testsupport::RecordingHall::Code(session::HM_HAND_START));
+    EXPECT_EQ(session::state.windPicId, 346);
+    EXPECT_EQ(f.imgCircle.pictureId(), "346");
+    EXPECT_FALSE(f.imgCircle.visible());
+    EXPECT_TRUE(f.ZhiNan.visible());
+    EXPECT_TRUE(f.Host.visible());
+    EXPECT_TRUE(f.Zhuang.visible());
+    EXPECT_EQ(dispatch::state.seenTiles(3)(5), 0);
+    const char* rest[5] = {"141", "144", "147", "153", "156"};
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_FALSE(f.Operation(i).visible()) << i;
+        EXPECT_FALSE(f.Operation(i).enabled()) << i;
+        EXPECT_EQ(f.Operation(i).pictureId(), rest[i]) << i;
+    }
+    // Another seat deals: the own prompt is 拉庄 or pass.
+    EXPECT_FALSE(f.Image1.visible());
+    EXPECT_TRUE(f.Image2.visible() && f.Image2.enabled());
+    EXPECT_TRUE(f.Image3.visible() && f.Image3.enabled());
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_EQ(session::state.readySent, -1) << "a player's table is not reset here";
+}
+
+TEST_F(HandStartCase, WallBreakByDealerAndDice) {
+    ASSERT_TRUE(SeatPlayers());
+    const struct {
+        int dealer;  // relative seat
+        int r1, r2, r3, r4;
+        int16_t dice[4];  // the record's values afterwards
+        int16_t point;
+    } cases[] = {
+        {0, 6, 6, 1, 1, {6, 6, 1, 1}, 6},
+        {2, 3, 4, 5, 6, {3, 4, 5, 6}, 126},
+        {1, 3, 4, 5, 6, {3, 4, 5, 6}, 90},
+        {3, 0, 0, 0, 0, {1, 1, 1, 1}, 12},  // zeros count as ones
+        // Dice no die shows: the wall still breaks on one of its 144 places.
+        {0, 200, 7, 255, 9, {200, 7, 255, 9}, 117},
+        {1, 255, 255, 255, 255, {255, 255, 255, 255}, 108},
+    };
+    for (const auto& c : cases) {
+        Form().Image1.setVisible(false);
+        ASSERT_TRUE(Send(HandStart(kMask[c.dealer], c.r1, c.r2, c.r3, c.r4))) << c.dealer;
+        for (int i = 0; i <= 3; ++i) EXPECT_EQ(session::state.rinfo.value(i), c.dice[i]) << c.point << " die " << i;
+        EXPECT_EQ(dispatch::state.MJPOINT, c.point) << c.r1;
+        EXPECT_EQ(dispatch::state.MJFIRST, (c.point + 141) % 144) << c.r1;
+        EXPECT_EQ(Hand(c.dealer).dealer, -1) << c.point;
+        // The dealer's own prompt is 蹲庄.
+        EXPECT_EQ(Form().Image1.visible(), c.dealer == 0) << c.point;
+        EXPECT_TRUE(Form().ZhiNan.visible());
+        model::ResetHandState();
+    }
+    EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(HandStartCase, NoSeatWithTheDealersMaskEndsTheProgram) {
+    ASSERT_TRUE(SeatPlayers());
+    ASSERT_TRUE(Send(HandStart(0, 1, 2, 3, 4)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !ends.empty(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{": 有玩家退出，游戏结束！"});
+    ASSERT_TRUE(hall->WaitForEntries(2));
+    EXPECT_NE(std::find(hall->log.begin(), hall->log.end(), "restore"), hall->log.end());
+    EXPECT_FALSE(Form().ZhiNan.visible()) << "ended before the compass";
+    EXPECT_FALSE(Form().Image3.visible()) << "and before the prompt";
+}
+
+TEST_F(HandStartCase, WatcherTableIsResetBeforeTheWallIsBuilt) {
+    ASSERT_TRUE(SeatPlayers());
+    session::state.watchMode = -1;
+    session::state.readySent = 0;
+    Hand(3).concealedCount = 5;
+    dispatch::state.wildTile = 0x15;
+    ASSERT_TRUE(Send(HandStart(kMask[0], 1, 2, 3, 4)));
+    EXPECT_EQ(session::state.readySent, -1);
+    EXPECT_EQ(Hand(3).concealedCount, 0);
+    EXPECT_EQ(dispatch::state.wildTile, -1);
+    // A watcher sees the watched seat's prompt.
+    EXPECT_TRUE(Form().Image1.visible());
+    EXPECT_TRUE(Form().Image3.visible());
+}
+
+TEST_F(HandStartCase, DealerBetPromptDeclinesAfterEightSeconds) {
+    ASSERT_TRUE(SeatPlayers());
+    ASSERT_TRUE(Send(HandStart(kMask[0], 1, 2, 3, 4)));
+    forms::MainForm& f = Form();
+    EXPECT_TRUE(f.Image1.visible() && f.Image1.enabled());
+    EXPECT_FALSE(f.Image2.visible());
+    EXPECT_TRUE(f.Image3.visible());
+    EXPECT_EQ(f.Timer1.interval(), 8000);
+    ASSERT_TRUE(server.waitForFrames(1, 20000));
+    const auto bets = SentOfType(session::MSG_DEALER_BET);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0][6], kMask[0]);
+    EXPECT_EQ(testsupport::Hex(bets[0], 8, 8), "00 00 00 00 00 00 00 00") << "declined";
+    EXPECT_FALSE(f.Image1.visible());
+    EXPECT_FALSE(f.Image3.visible());
+    EXPECT_FALSE(f.Timer1.enabled());
+}
+
+TEST_F(HandStartCase, CameraStopsAtTheHandStartAndStartsAgainAtTheFirstDraw) {
+    ASSERT_TRUE(SeatPlayers());
+    video::state.cameraOn = -1;
+    setenv("DORVANA_CAMERA", "pattern", 1);
+    forms::MainForm& f = Form();
+    f.vcap1.open();
+    ASSERT_EQ(f.vcap1.startCapture(), 0);
+    ASSERT_TRUE(Send(HandStart(kMask[1], 1, 2, 3, 4)));
+    EXPECT_FALSE(f.vcap1.capturing());
+    ASSERT_TRUE(Send(Draw(kMask[3], 0)));
+    EXPECT_TRUE(f.vcap1.capturing());
+    f.vcap1.close();
+}
+
+TEST_F(HandStartCase, WildTileIsOnlyStored) {
+    ASSERT_TRUE(StartHand());
+    EXPECT_EQ(dispatch::state.wildTile, -1);
+    ASSERT_TRUE(Send(WildTile(0x15, 0x14)));
+    EXPECT_EQ(dispatch::state.wildTile, 0x15);
+    EXPECT_EQ(dispatch::state.flipTile, 0x14);
+    EXPECT_FALSE(Form().VQ_Image.visible());
+}
+
+TEST_F(HandStartCase, DealerBetBubblesBesideTheOtherSeats) {
+    ASSERT_TRUE(StartHand());  // bob, on the left, deals
+    forms::MainForm& f = Form();
+    const struct {
+        int seat;  // relative
+        const char* picture;
+    } cases[] = {{1, "444"}, {2, "448"}, {3, "449"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Send(DealerBet(kMask[c.seat])));
+        platform::Image& bubble = f.Speak(c.seat - 1);
+        EXPECT_TRUE(bubble.visible()) << c.seat;
+        EXPECT_EQ(bubble.pictureId(), c.picture) << c.seat;
+    }
+    EXPECT_FLOAT_EQ(f.Speak(0).left(), 8);
+    EXPECT_FLOAT_EQ(f.Speak(0).top(), 280);
+    EXPECT_FLOAT_EQ(f.Speak(1).top(), f.Tou(2).top() + f.Tou(2).height() + 35);
+    EXPECT_FLOAT_EQ(f.Speak(1).left(), f.Tou(2).left() + 0.8f * f.Tou(2).width());
+    EXPECT_FLOAT_EQ(f.Speak(2).left(), 866);
+
+    // The own bet shows nothing; the first draw takes the bubbles away.
+    for (int i = 0; i <= 2; ++i) f.Speak(i).setVisible(false);
+    ASSERT_TRUE(Send(DealerBet(kMask[0])));
+    for (int i = 0; i <= 2; ++i) EXPECT_FALSE(f.Speak(i).visible()) << i;
+    ASSERT_TRUE(Send(DealerBet(kMask[2])));
+    ASSERT_TRUE(Send(Draw(kMask[3], 0)));
+    EXPECT_EQ(dispatch::state.drawFrames, 1);
+    EXPECT_FALSE(f.Speak(1).visible());
+}
+
+}  // namespace
+}  // namespace handtest

@@ -1,0 +1,341 @@
+// The turn with each claim bit on the own buttons, the discard gate and the
+// turn countdown down to the automatic player; the discards of every seat
+// with their speech marks and the seen-tile count; the operations of each
+// kind; and the watcher's frames, whose display is not there yet. Each frame
+// is sent by the scripted server.
+#include <gtest/gtest.h>
+
+#include "display/operate.h"
+#include "input/claims.h"
+#include "input/turn_controls.h"
+#include "tests/dispatch/hand_fixture.h"
+
+namespace handtest {
+namespace {
+
+using display::OP_CHOW;
+using display::OP_CONCEALED_KONG;
+using display::OP_EXPOSED_KONG;
+using display::OP_PASS;
+using display::OP_PUNG;
+using display::OP_SINGLE_KONG;
+using display::OP_WIN;
+
+class TurnCases : public HandFixture {
+protected:
+    // The claim buttons as the hand start leaves them.
+    static void RestButtons() {
+        input::HideClaimButtons();
+        input::RestClaimButtons(true);
+    }
+    static int16_t Seen(int suit, int rank) { return dispatch::state.seenTiles(suit)(rank); }
+};
+
+TEST_F(TurnCases, OwnTurnLightsTheOfferedButtonsAndStartsTheCountdown) {
+    ASSERT_TRUE(DealHand());
+    // The countdown is started by the case; it only counts while the session runs.
+    session::state.turnRunning = 0;
+    forms::MainForm& f = Form();
+    const char* rest[5] = {"141", "144", "147", "153", "156"};
+    const char* lit[5] = {"142", "145", "148", "154", "157"};
+    const struct {
+        int ops;
+        bool offered[5];  // chow, pung, kong, win, pass
+        int allowedOps;   // -1: kept from before
+    } cases[] = {
+        {0, {false, false, false, false, false}, -1},
+        {OP_PASS, {false, false, false, false, true}, -1},
+        {2, {false, false, false, false, false}, -1},
+        {OP_CHOW | OP_PASS, {true, false, false, false, true}, -1},
+        {OP_PUNG, {false, true, false, false, false}, -1},
+        {OP_EXPOSED_KONG | OP_SINGLE_KONG | OP_PASS | OP_WIN, {false, false, true, true, true}, 0xD1},
+        {OP_CONCEALED_KONG, {false, false, true, false, false}, OP_CONCEALED_KONG},
+        {OP_WIN, {false, false, false, true, false}, -1},
+        {0x1FF & ~2, {true, true, true, true, true}, 0xFD},  // only the low byte travels
+    };
+    for (const auto& c : cases) {
+        RestButtons();
+        input::state.allowedOps = 0x55;
+        input::state.opSent = -1;
+        session::state.claimState = 2;
+        f.Number.setVisible(false);
+        ASSERT_TRUE(Send(Turn(kMask[0], c.ops))) << c.ops;
+        for (int i = 0; i <= 4; ++i) {
+            EXPECT_EQ(f.Operation(i).enabled(), c.offered[i]) << "ops " << c.ops << " button " << i;
+            EXPECT_EQ(f.Operation(i).pictureId(), c.offered[i] ? lit[i] : rest[i]) << "ops " << c.ops << " button " << i;
+            EXPECT_EQ(input::state.opOffered(i), c.offered[i] ? 2 : 0) << "ops " << c.ops << " button " << i;
+            EXPECT_TRUE(f.Operation(i).visible()) << "ops " << c.ops << " button " << i;
+        }
+        EXPECT_EQ(input::state.allowedOps, c.allowedOps < 0 ? 0x55 : c.allowedOps) << c.ops;
+        EXPECT_EQ(input::state.opSent, 0);
+        EXPECT_EQ(session::state.claimState, 0);
+        EXPECT_EQ(input::state.canDiscard, 0) << "thirteen tiles do not discard";
+        EXPECT_TRUE(session::state.turnCountOn);
+        EXPECT_EQ(session::state.timeLeft, 8);
+        EXPECT_EQ(f.Number.caption(), "8");
+        EXPECT_EQ(f.Number.foreColor(), platform::vbGreen);
+        EXPECT_TRUE(f.Number.visible());
+        EXPECT_TRUE(f.Time_Img.visible());
+    }
+}
+
+TEST_F(TurnCases, FullHandMayDiscardAndAnEmptyHandShowsNothing) {
+    ASSERT_TRUE(DealHand());
+    session::state.turnRunning = 0;
+    ASSERT_TRUE(Send(Draw(kMask[0], Dots(5))));
+    ASSERT_EQ(Hand(0).concealedCount, 14);
+    ASSERT_TRUE(Send(Turn(kMask[0], 0)));
+    EXPECT_EQ(input::state.canDiscard, -1);
+
+    // No concealed tile: offered and lit, but nothing shown and no countdown.
+    Hand(0).concealedCount = 0;
+    input::state.canDiscard = 0;
+    session::state.turnCountOn = false;
+    RestButtons();
+    Form().Number.setVisible(false);
+    ASSERT_TRUE(Send(Turn(kMask[0], OP_PUNG | OP_PASS)));
+    EXPECT_TRUE(Form().Operation(1).enabled());
+    EXPECT_EQ(input::state.opOffered(1), 2);
+    for (int i = 0; i <= 4; ++i) EXPECT_FALSE(Form().Operation(i).visible()) << i;
+    EXPECT_FALSE(session::state.turnCountOn);
+    EXPECT_FALSE(Form().Number.visible());
+    EXPECT_EQ(input::state.canDiscard, 0);
+}
+
+TEST_F(TurnCases, CountdownRunsDownToTheAutomaticPlayer) {
+    ASSERT_TRUE(DealHand());
+    ASSERT_TRUE(Send(Draw(kMask[0], Dots(5))));
+    const int16_t last = OwnTiles().back();
+    ASSERT_TRUE(Send(Turn(kMask[0], OP_PASS)));
+    EXPECT_EQ(input::state.canDiscard, -1);
+    EXPECT_TRUE(testsupport::WaitFor([] { return forms::mainForm->Number.caption() == "7"; }, 20000));
+    // At 0 the automatic player passes and discards the last tile.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_DISCARD).empty(); }, 20000));
+    EXPECT_EQ(session::state.claimState, 3);
+    const auto passes = SentOfType(session::MSG_OPERATION);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0][9], OP_PASS);
+    const auto discards = SentOfType(session::MSG_DISCARD);
+    ASSERT_EQ(discards.size(), 1u);
+    EXPECT_EQ(discards[0][14], 0x40);
+    EXPECT_EQ(discards[0][15], last);
+    EXPECT_EQ(input::state.canDiscard, 0);
+    EXPECT_EQ(Hand(0).concealedCount, 13);
+}
+
+TEST_F(TurnCases, AnotherSeatsTurnOnlyRunsTheAutomaticPlayWhenItContinues) {
+    ASSERT_TRUE(DealHand());
+    session::state.turnRunning = 0;
+    forms::MainForm& f = Form();
+    input::state.opOffered(1) = 2;
+    input::state.canDiscard = -1;
+    ASSERT_TRUE(Send(Turn(kMask[3], 0xFF)));
+    EXPECT_EQ(input::state.opOffered(1), 2);
+    EXPECT_EQ(input::state.canDiscard, -1);
+    EXPECT_FALSE(f.Operation(3).visible());
+    EXPECT_FALSE(session::state.turnCountOn);
+
+    // Automatic play continues: it answers at once and the countdown is never seen.
+    session::state.autoFollow = -1;
+    input::state.opSent = -1;
+    session::state.turnCountOn = true;
+    f.Number.setVisible(true);
+    f.Time_Img.setVisible(true);
+    ASSERT_TRUE(Send(Turn(kMask[3], 0)));
+    EXPECT_EQ(input::state.canDiscard, 0);
+    EXPECT_FALSE(session::state.turnCountOn);
+    EXPECT_FALSE(f.Number.visible());
+    EXPECT_FALSE(f.Time_Img.visible());
+
+    // The own offer with automatic play: started and stopped in one frame,
+    // and the full hand has discarded.
+    ASSERT_TRUE(Send(Draw(kMask[0], Dots(5))));
+    ASSERT_TRUE(Send(Turn(kMask[0], OP_PASS)));
+    EXPECT_EQ(input::state.canDiscard, 0);
+    EXPECT_FALSE(session::state.turnCountOn);
+    EXPECT_FALSE(f.Number.visible());
+    EXPECT_EQ(Hand(0).concealedCount, 13);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == 1; }));
+}
+
+TEST_F(TurnCases, DiscardsOfEverySeatWithMarksAndSeenTiles) {
+    ASSERT_TRUE(DealHand());
+    forms::MainForm& f = Form();
+    // The dealer on the left opens with the 5 of dots and raises its mark.
+    const int16_t leftLast = Hand(1).mj(Hand(1).firstConcealed + 13).ind;
+    f.Speak(0).setVisible(true);
+    ASSERT_TRUE(Send(Discard(kMask[1], Dots(5), 3)));
+    EXPECT_EQ(Played("dapai.wav"), 1);
+    EXPECT_EQ(model::state.table.lastTile, Dots(5));
+    EXPECT_EQ(model::state.table.lastSeat, 1);
+    EXPECT_EQ(session::state.lastInd, leftLast);
+    EXPECT_EQ(Tile(leftLast).pictureId(), Picture(36 + 27 + 4)) << "the left bank's face";
+    EXPECT_EQ(Hand(1).concealedCount, 13);
+    EXPECT_TRUE(f.tsSpeak(0).visible());
+    EXPECT_FLOAT_EQ(f.tsSpeak(0).left(), 8);
+    EXPECT_FLOAT_EQ(f.tsSpeak(0).top(), 280);
+    EXPECT_FALSE(f.Speak(0).visible());
+    EXPECT_EQ(session::state.bubbleOn, -1);
+    EXPECT_EQ(session::state.bubbleSeat, 0);
+    EXPECT_EQ(Seen(3, 5), 1);
+
+    // The top seat: the mark below its avatar.
+    ASSERT_TRUE(Send({Draw(kMask[0], Dots(6)), Discard(kMask[0], Dots(6)), Draw(kMask[3], 0)}));
+    EXPECT_EQ(Seen(3, 6), 1) << "the own discards count too";
+    ASSERT_TRUE(Send({Discard(kMask[3], Honour(5), 0), Draw(kMask[2], 0), Discard(kMask[2], Chars(2), 3)}));
+    EXPECT_FALSE(f.tsSpeak(2).visible()) << "no mark without the flag";
+    EXPECT_EQ(Seen(0, 5), 0) << "honours are not counted";
+    EXPECT_TRUE(f.tsSpeak(1).visible());
+    EXPECT_FLOAT_EQ(f.tsSpeak(1).top(), f.Tou(2).top() + f.Tou(2).height() + 35);
+    EXPECT_FLOAT_EQ(f.tsSpeak(1).left(), f.Tou(2).left() + 0.8f * f.Tou(2).width());
+    EXPECT_EQ(Seen(2, 2), 1);
+    EXPECT_EQ(model::state.table.lastSeat, 2);
+
+    // The own seat's flagged discard raises no mark; the right seat's mark
+    // stands at the right edge.
+    ASSERT_TRUE(Send({Draw(kMask[1], 0), Discard(kMask[1], Bamboo(9), 0), Draw(kMask[0], Bamboo(7)),
+                      Discard(kMask[0], Bamboo(7), 3)}));
+    EXPECT_EQ(session::state.bubbleSeat, 1);
+    EXPECT_EQ(Seen(1, 7), 1);
+    ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Dots(5), 3)}));
+    EXPECT_FLOAT_EQ(f.tsSpeak(2).left(), 936);
+    EXPECT_EQ(Seen(3, 5), 2);
+    EXPECT_EQ(Played("dapai.wav"), 7);
+}
+
+TEST_F(TurnCases, DiscardOfATileWithNoRankCellIsShownButNotCounted) {
+    ASSERT_TRUE(DealHand());
+    ASSERT_TRUE(Send(Discard(kMask[1], 0x8A)));
+    EXPECT_EQ(model::state.table.lastTile, 0x8A);
+    EXPECT_EQ(Hand(1).concealedCount, 13);
+    ASSERT_TRUE(Send({Draw(kMask[0], Dots(5)), Discard(kMask[0], 0x40)}));
+    EXPECT_EQ(model::state.table.lastTile, 0x40);
+    for (int s = 0; s <= 3; ++s)
+        for (int r = 1; r <= 9; ++r) EXPECT_EQ(Seen(s, r), 0) << s << " " << r;
+    // The next frame is carried out as usual.
+    ASSERT_TRUE(Send(Discard(kMask[3], Dots(2))));
+    EXPECT_EQ(Seen(3, 2), 1);
+}
+
+TEST_F(TurnCases, OperationsOfEachKindOfTheOtherSeats) {
+    ASSERT_TRUE(DealHand());
+    session::state.robotMode = -1;
+    forms::MainForm& f = Form();
+
+    // The top seat chows the left seat's 3 of characters.
+    ASSERT_TRUE(Send({Discard(kMask[1], Chars(3)), Operation(kMask[2], OP_CHOW, Chars(3), Chars(4), Chars(5))}));
+    EXPECT_EQ(Hand(2).concealedCount, 11);
+    EXPECT_EQ(Hand(2).firstConcealed, 7);
+    EXPECT_EQ(Hand(2).meldEnd, 7);
+    EXPECT_TRUE(f.Speak(1).visible()) << "the claim bubble";
+    EXPECT_EQ(Seen(2, 3), 2) << "one discarded, one in the meld";
+    EXPECT_EQ(Seen(2, 4), 1);
+    EXPECT_EQ(Seen(2, 5), 0) << "the third tile is not counted";
+
+    // The right seat pungs the top seat's 7 of dots.
+    ASSERT_TRUE(Send({Discard(kMask[2], Dots(7)), Operation(kMask[3], OP_PUNG, Dots(7), Dots(7), Dots(7))}));
+    EXPECT_EQ(Hand(3).concealedCount, 11);
+    EXPECT_EQ(Hand(3).mj(Hand(3).meldEnd - 3).typ, model::SLOT_PUNG);
+    EXPECT_EQ(Seen(3, 7), 3);
+
+    // The left seat kongs the right seat's bamboo 1 and draws from the back.
+    ASSERT_TRUE(Send({Discard(kMask[3], Bamboo(1)),
+                      Operation(kMask[1], OP_EXPOSED_KONG, Bamboo(1), Bamboo(1), Bamboo(1))}));
+    EXPECT_EQ(display::state.frontDraw, 0);
+    EXPECT_EQ(Seen(1, 1), 4);
+    EXPECT_EQ(Hand(1).concealedCount, 10);
+    const int16_t back = dispatch::state.MJFIRST;
+    ASSERT_TRUE(Send(Draw(kMask[1], 0)));
+    EXPECT_EQ(Hand(1).mj(Hand(1).firstConcealed + 10).ind, back) << "the replacement from the back";
+    EXPECT_EQ(display::state.frontDraw, -1);
+
+    // A concealed kong of the left seat counts nothing.
+    ASSERT_TRUE(Send(Operation(kMask[1], OP_CONCEALED_KONG, Honour(2), Honour(2), Honour(2))));
+    EXPECT_EQ(Seen(0, 2), 0);
+    EXPECT_EQ(Hand(1).concealedCount, 7);
+    EXPECT_EQ(display::state.opCount, 1);
+    ASSERT_TRUE(Send(Draw(kMask[1], 0)));
+
+    // The right seat adds its fourth 7 of dots.
+    ASSERT_TRUE(Send({Draw(kMask[3], 0), Operation(kMask[3], OP_SINGLE_KONG, Dots(7), Dots(7), Dots(7))}));
+    EXPECT_EQ(Seen(3, 7), 4);
+    EXPECT_EQ(Hand(3).concealedCount, 10);
+
+    // A win counts nothing and marks the first winner.
+    ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Dots(8)),
+                      Operation(kMask[2], OP_WIN, Dots(8), 0, 0)}));
+    EXPECT_EQ(display::state.winSeat, 2);
+    EXPECT_EQ(Seen(3, 8), 1) << "only the discard";
+}
+
+TEST_F(TurnCases, OperationsAreCountedInRobotModeOnly) {
+    ASSERT_TRUE(DealHand());
+    ASSERT_TRUE(Send({Discard(kMask[1], Honour(3)), Operation(kMask[2], OP_PUNG, Honour(3), Honour(3), Honour(3))}));
+    EXPECT_EQ(Hand(2).concealedCount, 11);
+    EXPECT_EQ(Seen(0, 3), 0);
+    session::state.robotMode = -1;
+    ASSERT_TRUE(Send({Discard(kMask[2], Honour(4)), Operation(kMask[3], OP_PUNG, Honour(4), Honour(4), Honour(4))}));
+    EXPECT_EQ(Seen(0, 4), 2) << "honours too";
+    // A malformed rank is shown as the display can, and not counted.
+    ASSERT_TRUE(Send({Discard(kMask[3], Dots(1)), Operation(kMask[1], OP_PUNG, 0x8C, 0x80, 0x8C)}));
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(Seen(3, r), r == 1 ? 1 : 0) << r;
+}
+
+TEST_F(TurnCases, OwnPungFromTheButtonToTheAnnouncement) {
+    ASSERT_TRUE(DealHand());
+    ASSERT_TRUE(Send({Discard(kMask[1], Chars(5), 3), Turn(kMask[0], OP_PUNG | OP_PASS)}));
+    ASSERT_TRUE(Form().Operation(1).visible() && Form().Operation(1).enabled());
+    input::Operation_Click(1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_OPERATION).empty(); }));
+    const auto claims = SentOfType(session::MSG_OPERATION);
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0][9], OP_PUNG);
+    EXPECT_EQ(claims[0][11], Chars(5));
+
+    ASSERT_TRUE(Send(Operation(kMask[0], OP_PUNG, Chars(5), Chars(5), Chars(5))));
+    EXPECT_EQ(Hand(0).concealedCount, 11);
+    EXPECT_EQ(Hand(0).firstConcealed, 7);
+    EXPECT_EQ(Hand(0).meldEnd, 6);
+    // The own melds start at slot 1.
+    for (int slot = 1; slot <= 3; ++slot) {
+        EXPECT_EQ(Hand(0).mj(slot).value, Chars(5)) << slot;
+        EXPECT_TRUE(Tile(Hand(0).mj(slot).ind).visible()) << slot;
+    }
+    for (int16_t v : OwnTiles()) EXPECT_NE(v, Chars(5));
+}
+
+TEST_F(TurnCases, WatcherFramesWaitForTheWatchersDisplay) {
+    ASSERT_TRUE(StartHand());
+    session::state.watchMode = -1;
+    session::state.robotMode = -1;
+    // The deal goes to the watcher's intake, which fails: nothing is dealt,
+    // and the next frame is carried out as usual.
+    ASSERT_TRUE(Send({Deal(kMask[0], kOwnDeal), WildTile(Dots(2), Dots(1))}));
+    for (int r = 0; r <= 3; ++r) EXPECT_EQ(Hand(r).concealedCount, 0) << r;
+    EXPECT_EQ(dispatch::state.wildTile, Dots(2));
+    EXPECT_EQ(Played("qupai.wav"), 1) << "the first batch's sound, then the failure";
+
+    // A discard: the sound, no mark, no count, nothing of the player path.
+    ASSERT_TRUE(Send(Discard(kMask[1], Dots(5), 3)));
+    EXPECT_EQ(Played("dapai.wav"), 1);
+    EXPECT_FALSE(Form().tsSpeak(0).visible());
+    EXPECT_EQ(Seen(3, 5), 0);
+    EXPECT_EQ(model::state.table.lastTile, 0);
+
+    // An operation: no count even in robot mode.
+    ASSERT_TRUE(Send(Operation(kMask[2], OP_PUNG, Dots(5), Dots(5), Dots(5))));
+    EXPECT_EQ(Seen(3, 5), 0);
+
+    // A flower: the tray and the bubble, then the watcher's intake.
+    ASSERT_TRUE(Send(Flower(kMask[3], 2, 0)));
+    EXPECT_EQ(Form().imgHua(31).pictureId(), "529");
+    EXPECT_TRUE(Form().Speak(2).visible());
+    EXPECT_EQ(dispatch::state.flowerCount(3), 1) << "only the player path takes it off";
+
+    // The turn is the watched seat's like the own one.
+    ASSERT_TRUE(Send(Turn(kMask[0], OP_PASS)));
+    EXPECT_EQ(input::state.opOffered(4), 2);
+}
+
+}  // namespace
+}  // namespace handtest
