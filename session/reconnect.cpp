@@ -11,11 +11,7 @@
 
 namespace session {
 
-namespace {
-
 using platform::skipFailure;
-
-}  // namespace
 
 void StartReconnect() {
     if (!forms::frmReconnect.loaded()) {
@@ -34,8 +30,6 @@ void frmReconnect_Form_Load() {
     forms::FrmReconnect& w = *forms::frmReconnect;
     state.reconnectTries = 0;
     state.reconnectCountdown = 1;
-    // Off first, so a countdown already running starts its second again.
-    w.TimerReconnect.setEnabled(false);
     w.TimerReconnect.setEnabled(true);
     w.TimerCount.setEnabled(false);
 }

@@ -54,7 +54,9 @@ struct State {
     int16_t tunnelUp = -1;       // -1: received bytes are game data; 0: the proxy handshake runs
 
     // --- The SOCKS5 handshake (session/proxy.h).
-    uint8_t proxyState = 0;      // 0 connected, 1/3/5 a request to send, 2/4/6 waiting for its reply
+    // 0 connected (and after a failure), 1/3/5 a request to send, 2/4/6
+    // waiting for its reply, 7 the tunnel is up.
+    uint8_t proxyState = 0;
     // The proxy's replies as received; a reply always starts at byte 0, and
     // what follows a judged reply moves down to take its place.
     platform::Array<uint8_t, 0, 1023> proxyBuf;

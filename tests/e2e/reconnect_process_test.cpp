@@ -107,8 +107,8 @@ protected:
     }
 
     // Logs in with the token 21 43, seats the four players (the client at
-    // mask 8) and starts a hand that the client deals. Returns false when
-    // this build's client does not start hands yet.
+    // mask 8) and starts a hand that the client deals. True once the walls
+    // are built.
     bool InAHand() {
         EXPECT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
         login = server.frames()[0];
@@ -133,7 +133,7 @@ protected:
 
 TEST_F(ReconnectProcess, ALinkCutInAHandComesBackWithTheTokenAndTheHandGoesOn) {
     StartHall();
-    if (!InAHand()) GTEST_SKIP() << "this build's client starts no hand";
+    ASSERT_TRUE(InAHand()) << errors.toStdString();
     const std::size_t before = server.frames().size();
 
     QElapsedTimer clock;
@@ -169,7 +169,7 @@ TEST_F(ReconnectProcess, ALinkCutInAHandComesBackWithTheTokenAndTheHandGoesOn) {
 
 TEST_F(ReconnectProcess, SixteenAttemptsWithoutAServerEndWithTheMessage) {
     StartHall();
-    if (!InAHand()) GTEST_SKIP() << "this build's client starts no hand";
+    ASSERT_TRUE(InAHand()) << errors.toStdString();
     QElapsedTimer clock;
     clock.start();
     server.stopListening();

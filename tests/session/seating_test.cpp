@@ -189,6 +189,12 @@ TEST(CoinsText, WholeAmountsHaveNoPoint) {
 // player (user id 3) at mask 4.
 class SeatPlayersTest : public testsupport::SessionFixture {
 protected:
+    void TearDown() override {
+        // The boards this test touched go with the test, not at exit.
+        forms::scoreForm.reset();
+        forms::heroForm.reset();
+        SessionFixture::TearDown();
+    }
     void Store(int slot, uint8_t mask, const std::string& account, const std::string& avatar, double userId) {
         state.playerFrames(slot) = ToFrame(FrameBuilder(MSG_PLAYER_INFO)
                                                .seat(static_cast<uint8_t>(mask | 0x30))
