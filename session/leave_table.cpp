@@ -120,14 +120,7 @@ void EndTableSession() {
         model::SeatHand& seat = model::state.table.custom(i);
         seat.name.clear();
         seat.seatMask = 0;
-        PlayerInfo& p = state.player(i);
-        p.nick.clear();
-        p.avatar.clear();
-        p.location.clear();
-        p.title.clear();
-        p.sex = 0;
-        p.points = p.credit = p.coins = p.bars = p.amountA = p.amountB = p.amountC = 0;
-        p.logins = p.drops = p.wins = p.losses = 0;
+        ClearShownPlayer(state.player(i));
     }
     ForLoaded(f.OK, 0, 3, [](platform::Image& c) { c.setVisible(false); });
     ForLoaded(f.Speak, 0, 2, [](platform::Image& c) { c.setVisible(false); });
