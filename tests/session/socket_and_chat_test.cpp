@@ -32,11 +32,7 @@ protected:
         auto& socket = forms::mainForm->Winsock1;
         socket.onDataArrival = Winsock1_DataArrival;
         socket.onClose = Winsock1_Close;
-        socket.remoteHost = "127.0.0.1";
-        socket.remotePort = server.port();
-        socket.connect();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return socket.state() == platform::sckConnected; }));
-        ASSERT_TRUE(server.waitForClient());
+        ASSERT_NO_FATAL_FAILURE(testsupport::ConnectToServer(socket, server));
     }
     bool WaitForBytes(int32_t n) {
         return testsupport::WaitFor([&] { return RecvWaiting(state.rings) >= n; });
