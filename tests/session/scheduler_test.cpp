@@ -32,11 +32,7 @@ protected:
     void ConnectSocket() { testsupport::ConnectToServer(forms::mainForm->Winsock1, server); }
     // A frame arrives as the socket's receive event puts it in the ring.
     static void Arrive(const Bytes& bytes) {
-        Rings& r = state.rings;
-        for (uint8_t b : bytes) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(bytes);
         state.recvOn = true;
         state.recvTick = 0;
     }

@@ -130,10 +130,7 @@ protected:
     void Receive(uint8_t senderMask, const std::string& text, int voice = 0) {
         const Bytes frame = FrameBuilder(MSG_CHAT).seat(senderMask).value(0, voice).text(16, text);
         Rings& r = state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
     }
     static std::string LastHistoryLine() {
@@ -190,10 +187,7 @@ TEST_F(ChatDisplay, LongTextWrapsBy46ColumnsAndEndsAtItsFirstNul) {
 
     const Bytes frame = FrameBuilder(MSG_CHAT).seat(2).text(16, "ab").at(19, {'c'});
     Rings& r = state.rings;
-    for (uint8_t b : frame) {
-        r.recvRing(r.recvWrite) = b;
-        r.recvWrite = (r.recvWrite + 1) % ringSize;
-    }
+    testsupport::PutInReceiveRing(frame);
     ReadServerFrame(r);
     EXPECT_EQ(LastHistoryLine(), "ab");
 }
@@ -226,10 +220,7 @@ TEST_F(ChatDisplay, TheTextNeverReadsPastItsField) {
             frame.at(at, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
         if (c.leadOnLast) frame.at(215, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
         Rings& r = state.rings;
-        for (uint8_t b : frame.bytes()) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame.bytes());
         ReadServerFrame(r);
         auto& list = forms::talk->Text1;
         std::string all;
@@ -269,10 +260,7 @@ TEST_F(ChatDisplay, VoicePhraseOfAnotherSeat) {
     auto receivePhrase = [&](uint8_t mask) {
         const Bytes frame = FrameBuilder(MSG_CHAT).seat(mask).values(1, 0, 97, 5).text(16, "快点吧");
         Rings& r = state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
     };
     receivePhrase(2);
