@@ -17,6 +17,7 @@
 #include "tests/support/frame_builder.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 
@@ -239,15 +240,7 @@ TEST_F(ChatDisplay, VoicePhraseOfAnotherSeat) {
     model::InitSound();
     std::filesystem::create_directories(model::state.sound.voiceDir);
     const std::string file = model::state.sound.voiceDir + "v001013a5.wav";
-    {
-        auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-        auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-        const std::string data(800, '\0');
-        const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-        const std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
-                                 le32(static_cast<uint32_t>(data.size())) + data;
-        std::ofstream(file, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-    }
+    testsupport::WriteSilentWave(file);
     for (int seat = 1; seat <= 3; ++seat) {
         state.player(seat).voiceA = "00";
         state.player(seat).voiceB = "10";
