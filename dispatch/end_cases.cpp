@@ -82,34 +82,23 @@ void WriteMoneyLines(int16_t s, int64_t a, bool pays, bool bet) {
     board.State(s).addItem("");
     board.State(s).addItem(rule);
     const int64_t total = display::state.totalValue(s);
+    // A payer's sum stands as it is; a winner's is taxed.
+    const int64_t n = pays ? a : AfterTax(a);
     if (pays) {
         state.inGame = 0;
         AddHandNumberRow();
-        board.State(s).addItem(rule);
-        board.State(s).addItem(bet ? "      蹲  庄    10个" : " ");
-        board.State(s).addItem(rule);
-        board.State(s).addItem("总  分：" + std::to_string(a) + coinUnit);
-        board.State(s).addItem("    ");
-        board.State(s).addItem("最终分：" + std::to_string(a) + coinUnit);
-        board.State(s + 4).addItem("最终分：" + std::to_string(a) + coinUnit);
-        history.Grade(s).addItem(PadRight(std::to_string(a), 9) + coinUnit);
-        history.sumScore(s).setCaption(std::to_string(SaturatingAdd(total, a)) + coinUnit);
-        MoveCoins(s, a);
-        ++session::state.player(s).losses;
-    } else {
-        const int64_t n = AfterTax(a);
-        board.State(s).addItem(rule);
-        board.State(s).addItem(bet ? "      拉  庄    10个" : " ");
-        board.State(s).addItem(rule);
-        board.State(s).addItem("总  分：" + std::to_string(a) + coinUnit);
-        board.State(s).addItem("扣税3%");
-        board.State(s).addItem("最终分：" + std::to_string(n) + coinUnit);
-        board.State(s + 4).addItem("最终分：" + std::to_string(n) + coinUnit);
-        history.Grade(s).addItem(PadRight(std::to_string(n), 9) + coinUnit);
-        history.sumScore(s).setCaption(std::to_string(SaturatingAdd(total, n)) + coinUnit);
-        MoveCoins(s, n);
-        ++session::state.player(s).wins;
     }
+    board.State(s).addItem(rule);
+    board.State(s).addItem(!bet ? " " : pays ? "      蹲  庄    10个" : "      拉  庄    10个");
+    board.State(s).addItem(rule);
+    board.State(s).addItem("总  分：" + std::to_string(a) + coinUnit);
+    board.State(s).addItem(pays ? "    " : "扣税3%");
+    board.State(s).addItem("最终分：" + std::to_string(n) + coinUnit);
+    board.State(s + 4).addItem("最终分：" + std::to_string(n) + coinUnit);
+    history.Grade(s).addItem(PadRight(std::to_string(n), 9) + coinUnit);
+    history.sumScore(s).setCaption(std::to_string(SaturatingAdd(total, n)) + coinUnit);
+    MoveCoins(s, n);
+    ++(pays ? session::state.player(s).losses : session::state.player(s).wins);
 }
 
 void DrawnHandLines() {

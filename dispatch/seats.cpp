@@ -24,14 +24,7 @@ void ClearSeat(int16_t r) {
     f.Cash(r).setCaption("");
     f.Level(r).setCaption("");
     model::state.table.custom(r).name.clear();
-    session::PlayerInfo& p = session::state.player(r);
-    p.nick.clear();
-    p.avatar.clear();
-    p.location.clear();
-    p.title.clear();
-    p.sex = 0;
-    p.points = p.credit = p.coins = p.bars = p.amountA = p.amountB = p.amountC = 0;
-    p.logins = p.drops = p.wins = p.losses = 0;
+    session::ClearShownPlayer(session::state.player(r));
 }
 
 void ResetWhenOthersReady() {

@@ -8,7 +8,7 @@
 #include "platform/hall_link.h"
 #include "resources/forms/main_form.h"
 #include "session/leave_table.h"
-#include "session/proxy.h"
+#include "session/startup.h"
 #include "session/state.h"
 
 namespace session {
@@ -44,18 +44,8 @@ void ConnectAgain() {
     // A silent reconnect may have turned the stored frame into a reconnect
     // request; a new connection logs in.
     state.loginFrame[3] = static_cast<uint8_t>(MSG_LOGIN);
-    if (state.proxyType == 0) {
-        f.Winsock1.remoteHost = state.gameServer.host;
-        f.Winsock1.remotePort = state.gameServer.port;
-        if (f.Winsock1.state() != platform::sckClosed) f.Winsock1.close();
-        f.Winsock1.connect();
-        f.TimerBong.setEnabled(true);
-        state.loginOn = true;
-        state.loginTick = 0;
-    } else if (state.proxyType == 5) {
-        state.loginOn = false;
-        ConnectProxy(f.Winsock1);
-    }
+    if (state.proxyType == 0 && f.Winsock1.state() != platform::sckClosed) f.Winsock1.close();
+    ConnectGameServer();
     state.btnDone(2) = false;
     platform::skipFailure([&] { model::LoadResPicture(f.AnNiu(2), model::state.pictures.picButton(4)); });
     f.Time_Img.setVisible(false);

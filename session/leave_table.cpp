@@ -64,6 +64,16 @@ void LeaveAndReset() {
     layout::ResetTableView();
 }
 
+// The two leave dialogs show at the same translucency with the same confirm
+// and cancel pictures; only their button width differs.
+void DressDialog(platform::Form& d, platform::Image& confirm, platform::Image& cancel, int buttonWidth) {
+    d.setAlpha(dialogAlpha);
+    confirm.move(confirm.left(), confirm.top(), buttonWidth, 30);
+    cancel.move(cancel.left(), cancel.top(), buttonWidth, 30);
+    model::LoadResPicture(confirm, model::state.pictures.picDialog(0));
+    model::LoadResPicture(cancel, model::state.pictures.picDialog(2));
+}
+
 }  // namespace
 
 FrameBytes LeaveFrame() {
@@ -120,14 +130,7 @@ void EndTableSession() {
         model::SeatHand& seat = model::state.table.custom(i);
         seat.name.clear();
         seat.seatMask = 0;
-        PlayerInfo& p = state.player(i);
-        p.nick.clear();
-        p.avatar.clear();
-        p.location.clear();
-        p.title.clear();
-        p.sex = 0;
-        p.points = p.credit = p.coins = p.bars = p.amountA = p.amountB = p.amountC = 0;
-        p.logins = p.drops = p.wins = p.losses = 0;
+        ClearShownPlayer(state.player(i));
     }
     ForLoaded(f.OK, 0, 3, [](platform::Image& c) { c.setVisible(false); });
     ForLoaded(f.Speak, 0, 2, [](platform::Image& c) { c.setVisible(false); });
@@ -158,11 +161,7 @@ void EndTableSession() {
 
 void frmExit_Form_Load() {
     forms::FrmExit& d = *forms::frmExit;
-    d.setAlpha(dialogAlpha);
-    d.pbCloseMe.move(d.pbCloseMe.left(), d.pbCloseMe.top(), 65, 30);
-    d.pbCancel.move(d.pbCancel.left(), d.pbCancel.top(), 65, 30);
-    model::LoadResPicture(d.pbCloseMe, model::state.pictures.picDialog(0));
-    model::LoadResPicture(d.pbCancel, model::state.pictures.picDialog(2));
+    DressDialog(d, d.pbCloseMe, d.pbCancel, 65);
     d.Label2.setVisible(dispatch::state.inGame != 0 && state.watchMode == 0);
 }
 
@@ -183,11 +182,7 @@ void frmExit_pbCancel_Click() {
 
 void frmOtherExit_Form_Load() {
     forms::FrmOtherExit& d = *forms::frmOtherExit;
-    d.setAlpha(dialogAlpha);
-    d.imgOK.move(d.imgOK.left(), d.imgOK.top(), 70, 30);
-    d.imgCancel.move(d.imgCancel.left(), d.imgCancel.top(), 70, 30);
-    model::LoadResPicture(d.imgOK, model::state.pictures.picDialog(0));
-    model::LoadResPicture(d.imgCancel, model::state.pictures.picDialog(2));
+    DressDialog(d, d.imgOK, d.imgCancel, 70);
     state.leaveAfter = -1;
 }
 

@@ -28,4 +28,16 @@ struct PlayerInfo {
     double userId = 0;
 };
 
+// Clears what a seat shows of its player once the player has gone; the login
+// name, the voice settings and the id stay until the next record replaces them.
+inline void ClearShownPlayer(PlayerInfo& p) {
+    p.nick.clear();
+    p.avatar.clear();
+    p.location.clear();
+    p.title.clear();
+    p.sex = 0;
+    p.points = p.credit = p.coins = p.bars = p.amountA = p.amountB = p.amountC = 0;
+    p.logins = p.drops = p.wins = p.losses = 0;
+}
+
 }  // namespace session

@@ -93,21 +93,6 @@ void ClearTasks() {
     state.bubbleOn = 0;
 }
 
-void Connect() {
-    forms::MainForm& f = *forms::mainForm;
-    if (state.proxyType == 0) {
-        f.Winsock1.remoteHost = state.gameServer.host;
-        f.Winsock1.remotePort = state.gameServer.port;
-        f.Winsock1.connect();
-        f.TimerBong.setEnabled(true);
-        state.loginOn = true;
-        state.loginTick = 0;
-    } else if (state.proxyType == 5) {
-        state.loginOn = false;
-        ConnectProxy(f.Winsock1);
-    }
-}
-
 void StartUp() {
     forms::MainForm& f = *forms::mainForm;
     if (platform::previousInstanceRunning()) {
@@ -167,7 +152,7 @@ void StartUp() {
     state.tunnelUp = -1;
     state.loginFrame = BuildLoginFrame(model::state.table.custom(0).name, state.loginKey);
 
-    Connect();
+    ConnectGameServer();
     f.show();
 
     if (state.robotMode != 0) {
@@ -190,6 +175,21 @@ void StartUp() {
 }
 
 }  // namespace
+
+void ConnectGameServer() {
+    forms::MainForm& f = *forms::mainForm;
+    if (state.proxyType == 0) {
+        f.Winsock1.remoteHost = state.gameServer.host;
+        f.Winsock1.remotePort = state.gameServer.port;
+        f.Winsock1.connect();
+        f.TimerBong.setEnabled(true);
+        state.loginOn = true;
+        state.loginTick = 0;
+    } else if (state.proxyType == 5) {
+        state.loginOn = false;
+        ConnectProxy(f.Winsock1);
+    }
+}
 
 void ReadCommandLine(const std::string& line) {
     state.watchMode = line.back() != '$' ? -1 : 0;

@@ -35,5 +35,8 @@ void ReadCommandLine(const std::string& line);
 FrameBytes BuildLoginFrame(const std::string& name, const std::string& key);
 // Fits the main window to the screen and sets the layout scale.
 void FitToScreen();
+// Connects the game socket to the game server, directly or through the
+// proxy, and starts the login watch of a direct connection.
+void ConnectGameServer();
 
 }  // namespace session

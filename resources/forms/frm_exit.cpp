@@ -1,5 +1,7 @@
 #include "resources/forms/frm_exit.h"
 
+#include "resources/forms/form_parts.h"
+
 namespace forms {
 
 FrmExit::FrmExit()
@@ -22,12 +24,8 @@ FrmExit::FrmExit()
     Label2.setForeColor(platform::vbYellow);
     Label2.setCaption("游戏正在进行，逃跑会扣分！");
     Label2.setVisible(false);
-    pbCloseMe.setStretch(true);
-    pbCloseMe.move(50, 100, 65, 30);
-    pbCloseMe.setMousePointer(platform::vbCustom);
-    pbCancel.setStretch(true);
-    pbCancel.move(185, 100, 65, 30);
-    pbCancel.setMousePointer(platform::vbCustom);
+    parts::pictureButton(pbCloseMe, 50, 100, 65, 30);
+    parts::pictureButton(pbCancel, 185, 100, 65, 30);
 }
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 #include "resources/forms/frm_other_exit.h"
 
+#include "resources/forms/form_parts.h"
+
 namespace forms {
 
 FrmOtherExit::FrmOtherExit()
@@ -15,12 +17,8 @@ FrmOtherExit::FrmOtherExit()
     Label1.setBackStyle(0);
     Label1.setForeColor(platform::vbWhite);
     Label1.setWordWrap(true);
-    imgOK.setStretch(true);
-    imgOK.move(55, 110, 70, 30);
-    imgOK.setMousePointer(platform::vbCustom);
-    imgCancel.setStretch(true);
-    imgCancel.move(195, 110, 70, 30);
-    imgCancel.setMousePointer(platform::vbCustom);
+    parts::pictureButton(imgOK, 55, 110, 70, 30);
+    parts::pictureButton(imgCancel, 195, 110, 70, 30);
 }
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 #include "resources/forms/huifu.h"
 
+#include "resources/forms/form_parts.h"
+
 namespace forms {
 
 Huifu::Huifu() : platform::Form("huifu"), List1(*this, "List1"), List2(*this, "List2"), Label1(*this, "Label1") {
@@ -15,12 +17,7 @@ Huifu::Huifu() : platform::Form("huifu"), List1(*this, "List1"), List2(*this, "L
         list->setToolTipText("双击后发送你想说的话");
     }
     List2.setVisible(false);
-    Label1.move(331, 6, 14, 14);
-    Label1.setAlignment(2);
-    Label1.setBackColor(0x203018);
-    Label1.setForeColor(platform::vbWhite);
-    Label1.setCaption("×");
-    Label1.zOrder(0);
+    parts::closeCross(Label1, 0x203018);
 }
 
 }  // namespace forms

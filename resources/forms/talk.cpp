@@ -1,5 +1,7 @@
 #include "resources/forms/talk.h"
 
+#include "resources/forms/form_parts.h"
+
 namespace forms {
 
 Talk::Talk() : platform::Form("Talk"), Text1(*this, "Text1"), Label1(*this, "Label1") {
@@ -9,12 +11,7 @@ Talk::Talk() : platform::Form("Talk"), Text1(*this, "Text1"), Label1(*this, "Lab
     Text1.move(5, 5, 340, 230);
     Text1.setBackColor(0x203018);
     Text1.setForeColor(platform::vbYellow);
-    Label1.move(331, 6, 14, 14);
-    Label1.setAlignment(2);
-    Label1.setBackColor(0x203018);
-    Label1.setForeColor(platform::vbWhite);
-    Label1.setCaption("×");
-    Label1.zOrder(0);
+    parts::closeCross(Label1, 0x203018);
 }
 
 }  // namespace forms

@@ -19,6 +19,7 @@
 #include "resources/forms/main_form.h"
 #include "session/frame_codec.h"
 #include "session/state.h"
+#include "tests/support/wave_file.h"
 
 using namespace autoplay_test;
 using session::FrameBytes;
@@ -211,17 +212,6 @@ TEST_F(PlayerTest, AChowIsClaimedWithTheEvaluatorsPartnersAndLeavesThemForTheDis
     EXPECT_EQ(input::state.chowChoice(1), 11);
 }
 
-// A short, silent 16-bit mono PCM WAV file.
-void writeWave(const std::string& path) {
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string data(800, '\0');
-    const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    const std::string body =
-        "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
-
 TEST_F(PlayerTest, ClaimsSpeakWithTheOwnVoiceWhileSoundIsOn) {
     auto recorder = platform::installSoundRecorder();
     model::InitSound();
@@ -232,7 +222,7 @@ TEST_F(PlayerTest, ClaimsSpeakWithTheOwnVoiceWhileSoundIsOn) {
     own.sex = 1;
     own.voiceDigit = 3;
     const std::string pungVoice = model::state.sound.voiceDir + "v00b1302.wav";
-    writeWave(pungVoice);
+    testsupport::WriteSilentWave(pungVoice);
 
     hand("b12344 c568 d227 h11");
     offer(PUNG, 0x82);

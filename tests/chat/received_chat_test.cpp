@@ -20,10 +20,7 @@ class ReceivedChat : public ChatFixture {
 protected:
     void Receive(const Bytes& frame) {
         session::Rings& r = session::state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % session::ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         session::ReadServerFrame(r);
     }
     static Bytes Chat(uint8_t senderMask, const std::string& text, int v0 = 0, int v2 = 0, int v3 = 0) {

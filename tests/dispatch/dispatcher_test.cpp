@@ -31,10 +31,7 @@ protected:
     // Decodes the frame as the receive pump does and dispatches it.
     static void Dispatch(const Bytes& frame) {
         Rings& r = session::state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
         dispatch::HandleServerCommand(session::state.rinfo);
     }
@@ -252,10 +249,7 @@ TEST_F(Dispatcher, SurvivesAnyFrame) {
         frame[3] = static_cast<uint8_t>(n % 3 == 0 ? byte(random) : type(random));
         // A refused login or reconnect ends the program.
         if (frame[3] == MSG_LOGIN || frame[3] == MSG_RECONNECT_RESULT) frame[15] = 1;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         const int32_t before = r.recvRead;
         ReadServerFrame(r);
         ASSERT_EQ(r.recvRead, (before + frameSize) % ringSize);

@@ -25,10 +25,7 @@ protected:
     }
     static void Dispatch(const Bytes& frame) {
         Rings& r = session::state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
         dispatch::HandleServerCommand(session::state.rinfo);
     }

@@ -37,11 +37,7 @@ protected:
         platform::setTimeScale(50);
         auto& socket = forms::mainForm->Winsock1;
         socket.onDataArrival = session::Winsock1_DataArrival;
-        socket.remoteHost = "127.0.0.1";
-        socket.remotePort = server.port();
-        socket.connect();
-        ASSERT_TRUE(WaitFor([&] { return socket.state() == platform::sckConnected; }));
-        ASSERT_TRUE(server.waitForClient());
+        ASSERT_NO_FATAL_FAILURE(ConnectToServer(socket, server));
         session::State& s = session::state;
         s.recvOn = true;
         s.sendOn = true;

@@ -34,6 +34,7 @@
 #include "resources/forms/vos_set.h"
 #include "session/startup.h"
 #include "session/state.h"
+#include "tests/support/fresh_state.h"
 #include "video/relay.h"
 
 namespace chrome_test {
@@ -70,13 +71,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         setenv("DORVANA_CAMERA", "none", 1);
         platform::setAppPath(dir.path().toStdString());
-        model::state.reset();
-        layout::state.reset();
-        session::state.reset();
-        display::state.reset();
-        dispatch::state.reset();
-        input::state.reset();
-        video::state.reset();
+        testsupport::ResetFolderStates();
         resetWindows();
         platform::setMessageBoxHandler([this](const std::string& text, const std::string&, int) {
             boxes.push_back(text);

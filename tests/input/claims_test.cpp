@@ -5,6 +5,7 @@
 #include "input_fixture.h"
 #include "model/sound.h"
 #include "platform/sound_device.h"
+#include "tests/support/wave_file.h"
 
 using namespace inputtest;
 
@@ -184,17 +185,6 @@ TEST_F(ClaimTest, AWatcherNeverPassesFromTheTable) {
     EXPECT_TRUE(Queued().empty());
 }
 
-// A short, silent 16-bit mono PCM WAV file.
-void WriteWave(const std::string& path) {
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string data(800, '\0');
-    const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    const std::string body =
-        "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
-
 TEST_F(ClaimTest, ClaimsSpeakWithTheOwnVoiceWhileSoundIsOn) {
     auto recorder = platform::installSoundRecorder();
     model::InitSound();
@@ -204,7 +194,7 @@ TEST_F(ClaimTest, ClaimsSpeakWithTheOwnVoiceWhileSoundIsOn) {
     own.voiceB = "b";
     own.sex = 0;
     own.voiceDigit = 2;
-    for (const char* suffix : {"01.wav", "02.wav", "09.wav"}) WriteWave(model::state.sound.voiceDir + "v00b02" + suffix);
+    for (const char* suffix : {"01.wav", "02.wav", "09.wav"}) testsupport::WriteSilentWave(model::state.sound.voiceDir + "v00b02" + suffix);
 
     struct Case {
         Button button;

@@ -7,21 +7,11 @@
 #include "platform/sound_device.h"
 #include "resources/design_pictures.h"
 #include "tests/input/chrome_fixture.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 
 using chrome_test::ChromeFixture;
-
-// A short, silent 16-bit mono PCM WAV file.
-void writeWave(const std::string& path) {
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string data(800, '\0');
-    const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    const std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
-                             le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
 
 class SoundSettings : public ChromeFixture {
 protected:
@@ -37,7 +27,7 @@ protected:
         start({1280, 1024});
         recorder = platform::installSoundRecorder();
         track = dir.path().toStdString() + "/majiang.wav";
-        writeWave(track);
+        testsupport::WriteSilentWave(track);
         model::state.sound.soundFile(1) = track;
         session::state.musicOn = session::state.effectToggle = -1;
         model::state.sound.soundOn = -1;

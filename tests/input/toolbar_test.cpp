@@ -196,11 +196,7 @@ protected:
         session::QueueFrame(info);
     }
     static void ArriveLeftover() {
-        session::Rings& r = session::state.rings;
-        for (uint8_t b : Bytes(testsupport::FrameBuilder(session::MSG_DISCARD).seat(4).value(3, 0x15).bytes())) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % session::ringSize;
-        }
+        testsupport::PutInReceiveRing(Bytes(testsupport::FrameBuilder(session::MSG_DISCARD).seat(4).value(3, 0x15).bytes()));
     }
     static const std::string readyHeader;
 };

@@ -22,21 +22,12 @@
 #include "platform/sound_device.h"
 #include "session/hall_link.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 
 using forms::MainForm;
 using layout_test::LayoutFixture;
-
-// A short, silent 16-bit mono PCM WAV file.
-void writeWave(const std::string& path) {
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string data(800, '\0');
-    std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
 
 int visibleTiles(MainForm& f, int side) {
     int n = 0;
@@ -56,7 +47,7 @@ protected:
         std::filesystem::create_directories(root + "/common/music");
         sound = platform::installSoundRecorder();
         model::InitSoundFiles();
-        for (int i = 1; i <= 5; ++i) writeWave(model::state.sound.soundFile(i));
+        for (int i = 1; i <= 5; ++i) testsupport::WriteSilentWave(model::state.sound.soundFile(i));
         model::InitSound();
         model::state.sound.soundOn = -1;
         sound->calls.clear();

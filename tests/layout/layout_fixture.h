@@ -22,16 +22,12 @@
 #include "platform/clock.h"
 #include "resources/forms/main_form.h"
 #include "session/state.h"
+#include "tests/support/fresh_state.h"
 
 namespace layout_test {
 
 inline void resetAll() {
-    model::state.reset();
-    layout::state.reset();
-    session::state.reset();
-    display::state.reset();
-    dispatch::state.reset();
-    input::state.reset();
+    testsupport::ResetFolderStates();
     forms::mainForm.reset();
 }
 

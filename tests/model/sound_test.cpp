@@ -14,20 +14,11 @@
 #include "model/state.h"
 #include "platform/application.h"
 #include "platform/sound_device.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// A short, silent 16-bit mono PCM WAV file.
-void writeWave(const std::string& path) {
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string data(800, '\0');
-    std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
 
 class SoundPlayer : public ::testing::Test {
 protected:
@@ -42,7 +33,7 @@ protected:
         rec = platform::installSoundRecorder();
         model::InitSoundFiles();
         for (int i = 1; i <= 6; ++i)
-            if (i != 6) writeWave(model::state.sound.soundFile(i));  // the warning sound is missing
+            if (i != 6) testsupport::WriteSilentWave(model::state.sound.soundFile(i));  // the warning sound is missing
         model::state.sound.soundOn = -1;
     }
     void TearDown() override {

@@ -16,17 +16,14 @@
 #include "platform/application.h"
 #include "resources/forms/main_form.h"
 #include "session/state.h"
+#include "tests/support/fresh_state.h"
 
 class TableFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         platform::setAppPath(dir.path().toStdString());
-        model::state.reset();
-        session::state.reset();
-        display::state.reset();
-        dispatch::state.reset();
-        input::state.reset();
+        testsupport::ResetFolderStates();
         forms::mainForm.reset();
         model::InitPicIds();
     }

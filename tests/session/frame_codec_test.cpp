@@ -27,11 +27,7 @@ protected:
     }
     // Puts the bytes into the receive ring as the socket would.
     void Arrive(const Bytes& bytes) {
-        Rings& r = state.rings;
-        for (uint8_t b : bytes) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(bytes);
     }
     MessageInfo& Decode(const Bytes& frame) {
         Arrive(frame);

@@ -34,14 +34,7 @@ protected:
         hall.reset();
         SessionFixture::TearDown();
     }
-    void Connect() {
-        auto& socket = forms::mainForm->Winsock1;
-        socket.remoteHost = "127.0.0.1";
-        socket.remotePort = server.port();
-        socket.connect();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return socket.state() == platform::sckConnected; }));
-        ASSERT_TRUE(server.waitForClient());
-    }
+    void Connect() { testsupport::ConnectToServer(forms::mainForm->Winsock1, server); }
     static int32_t Hall(int32_t code) { return HallWindowProc(forms::mainForm->hWnd(), static_cast<uint32_t>(code), 0, 0); }
     // Everything the hall got once the posts in flight have arrived.
     std::vector<std::string> HallLog(std::size_t expected) {

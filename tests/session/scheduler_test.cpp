@@ -29,21 +29,10 @@ protected:
     static void Run(int runs = 1) {
         for (int i = 0; i < runs; ++i) TimerBong_Timer();
     }
-    void ConnectSocket() {
-        auto& socket = forms::mainForm->Winsock1;
-        socket.remoteHost = "127.0.0.1";
-        socket.remotePort = server.port();
-        socket.connect();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return socket.state() == platform::sckConnected; }));
-        ASSERT_TRUE(server.waitForClient());
-    }
+    void ConnectSocket() { testsupport::ConnectToServer(forms::mainForm->Winsock1, server); }
     // A frame arrives as the socket's receive event puts it in the ring.
     static void Arrive(const Bytes& bytes) {
-        Rings& r = state.rings;
-        for (uint8_t b : bytes) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(bytes);
         state.recvOn = true;
         state.recvTick = 0;
     }

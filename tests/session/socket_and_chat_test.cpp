@@ -17,6 +17,7 @@
 #include "tests/support/frame_builder.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/wave_file.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ protected:
         auto& socket = forms::mainForm->Winsock1;
         socket.onDataArrival = Winsock1_DataArrival;
         socket.onClose = Winsock1_Close;
-        socket.remoteHost = "127.0.0.1";
-        socket.remotePort = server.port();
-        socket.connect();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return socket.state() == platform::sckConnected; }));
-        ASSERT_TRUE(server.waitForClient());
+        ASSERT_NO_FATAL_FAILURE(testsupport::ConnectToServer(socket, server));
     }
     bool WaitForBytes(int32_t n) {
         return testsupport::WaitFor([&] { return RecvWaiting(state.rings) >= n; });
@@ -134,10 +131,7 @@ protected:
     void Receive(uint8_t senderMask, const std::string& text, int voice = 0) {
         const Bytes frame = FrameBuilder(MSG_CHAT).seat(senderMask).value(0, voice).text(16, text);
         Rings& r = state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
     }
     static std::string LastHistoryLine() {
@@ -194,10 +188,7 @@ TEST_F(ChatDisplay, LongTextWrapsBy46ColumnsAndEndsAtItsFirstNul) {
 
     const Bytes frame = FrameBuilder(MSG_CHAT).seat(2).text(16, "ab").at(19, {'c'});
     Rings& r = state.rings;
-    for (uint8_t b : frame) {
-        r.recvRing(r.recvWrite) = b;
-        r.recvWrite = (r.recvWrite + 1) % ringSize;
-    }
+    testsupport::PutInReceiveRing(frame);
     ReadServerFrame(r);
     EXPECT_EQ(LastHistoryLine(), "ab");
 }
@@ -230,10 +221,7 @@ TEST_F(ChatDisplay, TheTextNeverReadsPastItsField) {
             frame.at(at, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
         if (c.leadOnLast) frame.at(215, {static_cast<uint8_t>(good[0]), static_cast<uint8_t>(good[1])});
         Rings& r = state.rings;
-        for (uint8_t b : frame.bytes()) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame.bytes());
         ReadServerFrame(r);
         auto& list = forms::talk->Text1;
         std::string all;
@@ -252,15 +240,7 @@ TEST_F(ChatDisplay, VoicePhraseOfAnotherSeat) {
     model::InitSound();
     std::filesystem::create_directories(model::state.sound.voiceDir);
     const std::string file = model::state.sound.voiceDir + "v001013a5.wav";
-    {
-        auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-        auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-        const std::string data(800, '\0');
-        const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-        const std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
-                                 le32(static_cast<uint32_t>(data.size())) + data;
-        std::ofstream(file, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-    }
+    testsupport::WriteSilentWave(file);
     for (int seat = 1; seat <= 3; ++seat) {
         state.player(seat).voiceA = "00";
         state.player(seat).voiceB = "10";
@@ -273,10 +253,7 @@ TEST_F(ChatDisplay, VoicePhraseOfAnotherSeat) {
     auto receivePhrase = [&](uint8_t mask) {
         const Bytes frame = FrameBuilder(MSG_CHAT).seat(mask).values(1, 0, 97, 5).text(16, "快点吧");
         Rings& r = state.rings;
-        for (uint8_t b : frame) {
-            r.recvRing(r.recvWrite) = b;
-            r.recvWrite = (r.recvWrite + 1) % ringSize;
-        }
+        testsupport::PutInReceiveRing(frame);
         ReadServerFrame(r);
     };
     receivePhrase(2);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/gbk.h"
+#include "session/state.h"
 
 namespace testsupport {
 
@@ -71,6 +72,14 @@ std::string Hex(const Bytes& bytes, std::size_t from, std::size_t count) {
         out += b;
     }
     return out;
+}
+
+void PutInReceiveRing(const Bytes& bytes) {
+    session::Rings& r = session::state.rings;
+    for (uint8_t b : bytes) {
+        r.recvRing(r.recvWrite) = b;
+        r.recvWrite = (r.recvWrite + 1) % session::ringSize;
+    }
 }
 
 }  // namespace testsupport

@@ -45,4 +45,8 @@ Bytes Concat(std::initializer_list<Bytes> frames);
 // The bytes of a frame as "00 00 00 10 ..." (for readable failure messages).
 std::string Hex(const Bytes& bytes, std::size_t from = 0, std::size_t count = frameBytes);
 
+// Puts the bytes into the client's receive ring as the socket's arrival
+// event does (the ring's write index moves on, wrapping at its end).
+void PutInReceiveRing(const Bytes& bytes);
+
 }  // namespace testsupport

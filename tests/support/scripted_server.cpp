@@ -4,12 +4,21 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace testsupport {
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void ConnectToServer(platform::SocketControl& socket, ScriptedServer& server) {
+    socket.remoteHost = "127.0.0.1";
+    socket.remotePort = server.port();
+    socket.connect();
+    ASSERT_TRUE(WaitFor([&] { return socket.state() == platform::sckConnected; }));
+    ASSERT_TRUE(server.waitForClient());
 }
 
 ScriptedServer::ScriptedServer() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/socket_control.h"
 #include "tests/support/frame_builder.h"
 
 namespace testsupport {
@@ -59,5 +60,9 @@ private:
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Connects the client's socket to the server and waits until both ends have
+// the connection; a fatal test failure when either does not.
+void ConnectToServer(platform::SocketControl& socket, ScriptedServer& server);
 
 }  // namespace testsupport

@@ -30,6 +30,7 @@
 #include "resources/forms/main_form.h"
 #include "resources/forms/talk.h"
 #include "session/state.h"
+#include "tests/support/fresh_state.h"
 #include "video/relay.h"
 
 namespace testsupport {
@@ -39,13 +40,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         platform::setAppPath(dir.path().toStdString());
-        model::state.reset();
-        session::state.reset();
-        display::state.reset();
-        dispatch::state.reset();
-        input::state.reset();
-        layout::state.reset();
-        video::state.reset();
+        ResetFolderStates();
         model::InitPicIds();
         FreshMainWindow();
         platform::setMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
