@@ -14,7 +14,6 @@
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "session/hall_link.h"
-#include "display/state.h"
 #include "tests/dispatch/hand_fixture.h"
 #include "video/relay.h"
 

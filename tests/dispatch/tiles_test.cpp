@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "display/state.h"
 #include "tests/dispatch/hand_fixture.h"
 #include "dispatch/state.h"
 

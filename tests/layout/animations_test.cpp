@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/state.h"
 #include "model/hall_window.h"
 #include "model/sound.h"
 #include "platform/failure.h"
