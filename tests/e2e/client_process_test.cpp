@@ -23,6 +23,7 @@
 #include "platform/gbk.h"
 #include "session/frame_codec.h"
 #include "tests/support/frame_builder.h"
+#include "tests/e2e/hall_process_fixture.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -31,76 +32,8 @@ using namespace session;
 using testsupport::Bytes;
 using testsupport::FrameBuilder;
 
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-class ClientProcess : public ::testing::Test {
+class ClientProcess : public testsupport::HallProcessTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        program = dir.path() + "/dorvana";
-        const QString built = QStringLiteral(DORVANA_BINARY_DIR "/bin/dorvana");
-        std::error_code e;
-        std::filesystem::create_hard_link(built.toStdString(), program.toStdString(), e);
-        if (e) {
-            ASSERT_TRUE(QFile::copy(built, program));
-        }
-        const std::string pid = std::to_string(QCoreApplication::applicationPid());
-        title = "Vantor山庄 " + pid + " " + TestName();
-        caption = "牌桌 " + pid + " " + TestName();
-        QObject::connect(&hall, &QProcess::readyReadStandardOutput,
-                         [this] { output += QString::fromUtf8(hall.readAllStandardOutput()); });
-        QObject::connect(&hall, &QProcess::readyReadStandardError,
-                         [this] { errors += QString::fromUtf8(hall.readAllStandardError()); });
-    }
-
-    void TearDown() override {
-        if (hall.state() != QProcess::NotRunning) {
-            hall.kill();
-            hall.waitForFinished(5000);
-        }
-        KillClients();
-    }
-
-    std::string Line(const std::string& name = "e2eplayer", const std::string& key = "tok3n") const {
-        return name + "$" + key + "$127.0.0.1$" + std::to_string(server.port()) + "$牌桌$0$$0$$$1$" + title + "$" +
-               caption + "$";
-    }
-
-    void StartHall(const std::string& line) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DORVANA_TIME_SCALE", "10");
-        env.insert("DORVANA_MESSAGE_BOX", "print");
-        env.insert("DORVANA_CAMERA", "none");
-        env.insert("DORVANA_SCREEN", "1280x1024");
-        hall.setProcessEnvironment(env);
-        hall.start(QStringLiteral(DORVANA_BINARY_DIR "/tools/hall/hall"),
-                   {"--title", QString::fromStdString(title), "--", program, QString::fromStdString(line)});
-        ASSERT_TRUE(hall.waitForStarted(5000));
-    }
-
-    void Command(const std::string& line) {
-        hall.write(QByteArray::fromStdString(line + "\n"));
-        hall.waitForBytesWritten(1000);
-    }
-
-    // The hall's lines (time stamps dropped) in order.
-    QStringList HallLines() const {
-        static const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d (.*)$"));
-        QStringList out;
-        const QStringList lines = output.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-            auto m = stamped.match(lines[i]);
-            if (m.hasMatch()) out << m.captured(1);
-        }
-        return out;
-    }
-    // Waits for the hall to log what, after the first `after` lines.
-    bool WaitForHall(const QString& what, qsizetype after = 0, int timeoutMs = 15000) {
-        return QTest::qWaitFor([&] { return HallLines().indexOf(what, after) >= 0; }, timeoutMs);
-    }
-    qsizetype HallCount() const { return HallLines().size(); }
-
     // Frames of one type the server has received.
     std::vector<Bytes> FramesOfType(int type) const {
         std::vector<Bytes> out;
@@ -109,30 +42,12 @@ protected:
         return out;
     }
 
-    // Ends the clients started from this test's folder, found by their program's path.
-    void KillClients() {
-        const std::string target = std::filesystem::weakly_canonical(program.toStdString()).string();
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::error_code e;
-            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", e);
-            if (!e && exe.string() == target) ::kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
-        }
-    }
-
     void LogIn() {
         ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
         server.send(FrameBuilder(MSG_LOGIN).values(3, 8, 0, 1).token(0x21, 0x43));
         ASSERT_TRUE(WaitForHall("received 0x303", HallLines().indexOf("received 0x303") + 1));
     }
 
-    QTemporaryDir dir;
-    QString program;
-    std::string title, caption;
-    testsupport::ScriptedServer server;
-    QProcess hall;
-    QString output, errors;
 };
 
 TEST_F(ClientProcess, StartUpTellsTheHallAndSendsTheLoginFrame) {

@@ -20,6 +20,7 @@
 
 #include "session/frame_codec.h"
 #include "tests/support/frame_builder.h"
+#include "tests/e2e/hall_process_fixture.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -30,81 +31,9 @@ using testsupport::FrameBuilder;
 
 constexpr int timeScale = 10;
 
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-class ReconnectProcess : public ::testing::Test {
+class ReconnectProcess : public testsupport::HallProcessTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        program = dir.path() + "/dorvana";
-        const QString built = QStringLiteral(DORVANA_BINARY_DIR "/bin/dorvana");
-        std::error_code e;
-        std::filesystem::create_hard_link(built.toStdString(), program.toStdString(), e);
-        if (e) {
-            ASSERT_TRUE(QFile::copy(built, program));
-        }
-        const std::string pid = std::to_string(QCoreApplication::applicationPid());
-        title = "Vantor山庄 " + pid + " " + TestName();
-        caption = "牌桌 " + pid + " " + TestName();
-        QObject::connect(&hall, &QProcess::readyReadStandardOutput,
-                         [this] { output += QString::fromUtf8(hall.readAllStandardOutput()); });
-        QObject::connect(&hall, &QProcess::readyReadStandardError,
-                         [this] { errors += QString::fromUtf8(hall.readAllStandardError()); });
-    }
-
-    void TearDown() override {
-        if (hall.state() != QProcess::NotRunning) {
-            hall.kill();
-            hall.waitForFinished(5000);
-        }
-        KillClients();
-    }
-
-    void StartHall() {
-        const std::string line = "e2eplayer$tok3n$127.0.0.1$" + std::to_string(server.port()) + "$牌桌$0$$0$$$1$" +
-                                 title + "$" + caption + "$";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DORVANA_TIME_SCALE", QString::number(timeScale));
-        env.insert("DORVANA_MESSAGE_BOX", "print");
-        env.insert("DORVANA_CAMERA", "none");
-        env.insert("DORVANA_SCREEN", "1280x1024");
-        hall.setProcessEnvironment(env);
-        hall.start(QStringLiteral(DORVANA_BINARY_DIR "/tools/hall/hall"),
-                   {"--title", QString::fromStdString(title), "--", program, QString::fromStdString(line)});
-        ASSERT_TRUE(hall.waitForStarted(5000));
-    }
-
-    void Command(const std::string& line) {
-        hall.write(QByteArray::fromStdString(line + "\n"));
-        hall.waitForBytesWritten(1000);
-    }
-
-    QStringList HallLines() const {
-        static const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d (.*)$"));
-        QStringList out;
-        const QStringList lines = output.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-            auto m = stamped.match(lines[i]);
-            if (m.hasMatch()) out << m.captured(1);
-        }
-        return out;
-    }
-    bool WaitForHall(const QString& what, qsizetype after = 0, int timeoutMs = 15000) {
-        return QTest::qWaitFor([&] { return HallLines().indexOf(what, after) >= 0; }, timeoutMs);
-    }
-    qsizetype HallCount() const { return HallLines().size(); }
-
-    void KillClients() {
-        const std::string target = std::filesystem::weakly_canonical(program.toStdString()).string();
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::error_code e;
-            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", e);
-            if (!e && exe.string() == target) ::kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
-        }
-    }
+    void StartHall() { HallProcessTest::StartHall(Line(), timeScale); }
 
     // Logs in with the token 21 43, seats the four players (the client at
     // mask 8) and starts a hand that the client deals. True once the walls
@@ -122,12 +51,6 @@ protected:
         return WaitForHall("received 0x455", 0, 20000);
     }
 
-    QTemporaryDir dir;
-    QString program;
-    std::string title, caption;
-    testsupport::ScriptedServer server;
-    QProcess hall;
-    QString output, errors;
     Bytes login;
 };
 
