@@ -10,13 +10,19 @@
 namespace video {
 
 struct State {
-    // Per relative seat 1 to 3: own frames sent to the peer, whether the
-    // user closed the seat's pane, whether the pane was shown, the last frame
-    // received.
+    // Per relay slot 1 to 3: own frames counted for a peer at the reduced rate.
     platform::Array<int16_t, 1, 3> sendCount;
+    // Per relative seat 1 to 3: whether the user closed the seat's pane,
+    // whether a received frame made the pane visible.
     platform::Array<bool, 1, 3> paneClosed;
     platform::Array<bool, 1, 3> paneShown;
-    platform::Array<platform::Bytes, 1, 3> seatFrame;
+    // The last frame per relative seat: 0 is the own camera's, 1 to 3 the
+    // peers'. Kept as received, never decoded.
+    platform::Array<platform::Bytes, 0, 3> seatFrame;
+    // The request pass after the first relay login has run; never cleared.
+    bool videoAsked = false;
+    // The seat whose pop-out window was last opened or resized.
+    int16_t zoomSeat = 0;
     // -1 once the camera preview was started.
     int16_t cameraOn = 0;
 
