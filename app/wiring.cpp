@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/wiring_chat.h"
+#include "app/wiring_video.h"
 #include "app/wiring_window_chrome.h"
 #include "display/score.h"
 #include "input/wiring.h"
@@ -50,6 +51,7 @@ void wireMainForm(forms::MainForm& f) {
     input::WireTableInput(f);
     wireWindowChrome(f);
     wireChatAndToolbar(f);
+    wireVideoPanes(f);
 }
 
 void wireExitDialogs() {
@@ -84,6 +86,7 @@ void wireForms() {
     wireBoards();
     wireChromeWindows();
     wireChatWindows();
+    wirePopOutWindows();
     forms::frmReconnect.wire = wireReconnect;
 }
 

@@ -15,6 +15,7 @@
 #include "resources/forms/talk.h"
 #include "resources/forms/vos_set.h"
 #include "session/state.h"
+#include "video/popout.h"
 
 namespace input {
 
@@ -107,7 +108,7 @@ void Pic2_Click() { HideSmallWindows(); }
 void Form_Resize() {
     forms::MainForm& f = *forms::mainForm;
     if (f.windowState() == platform::vbMinimized) {
-        // The pop-out video windows close here once the client has them.
+        video::CloseShownPopOuts();
         return;
     }
     // In front of every normal window, without staying on top.

@@ -29,6 +29,7 @@
 #include "session/hall_link.h"
 #include "session/proxy.h"
 #include "session/state.h"
+#include "video/popout.h"
 #include "video/relay.h"
 
 namespace session {
@@ -304,6 +305,7 @@ void Form_Unload(int& /*cancel*/) {
         f.vcap1.close();
     }
     // Every other window that is open; one that is not is left alone.
+    for (int16_t seat = 0; seat <= 3; ++seat) video::ClosePopOut(seat);
     if (forms::frmExit.loaded()) forms::frmExit.unload();
     if (forms::frmOtherExit.loaded()) forms::frmOtherExit.unload();
     if (forms::frmReconnect.loaded()) forms::frmReconnect.unload();

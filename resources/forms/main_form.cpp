@@ -323,6 +323,12 @@ MainForm::MainForm()
 
     Tiplbl.move(100, 752, 28, 16);
     Tiplbl.setLocked(true);
+    // A tooltip's look: no frame, pale yellow, a small font that keeps two
+    // characters inside the narrow box of the small layout.
+    Tiplbl.setBorder(false);
+    Tiplbl.setBackColor(0xE1FFFF);
+    Tiplbl.setForeColor(platform::vbBlack);
+    Tiplbl.setFontSize(7.5f);
     Tiplbl.setVisible(false);
 }
 

@@ -7,6 +7,7 @@
 #include "layout/state.h"
 #include "model/state.h"
 #include "session/state.h"
+#include "video/pane_tools.h"
 #include "video/relay.h"
 
 namespace testsupport {
@@ -19,6 +20,7 @@ inline void ResetFolderStates() {
     dispatch::state.reset();
     input::state.reset();
     video::state.reset();
+    video::paneTools.reset();
 }
 
 }  // namespace testsupport
