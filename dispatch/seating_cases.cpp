@@ -21,6 +21,7 @@
 #include "session/leave_table.h"
 #include "session/seating.h"
 #include "session/state.h"
+#include "video/popout.h"
 #include "video/relay.h"
 
 namespace dispatch {
@@ -121,6 +122,7 @@ void ResetRemotePanes() {
         f.ImgShow(k).setVisible(false);
         f.ImgKuang(k).setVisible(false);
         f.vshow1(k).setVisible(false);
+        video::UnloadPopOut(k);
     }
 }
 
@@ -218,6 +220,7 @@ void OnPlayerLeft(session::MessageInfo&) {
         f.Sysmsg(0).clear();
         f.Sysmsg(0).addItem(nick + "退出了游戏 " + ClockText());
         ClosePane(i);
+        video::HidePopOut(i);
         // The relay's link of the seat goes with its player.
         video::CloseLink(i);
     }

@@ -1,7 +1,7 @@
 // Pictures for a reviewer, into the build folder's artifacts/: the main
 // window with the four panes' icon strips, the own strip's snapshot icon lit
 // with its tooltip box and one pop-out window open over the table
-// (video-panes-WxH.png), and a pop-out window at each of its three sizes
+// (pane-tools-WxH.png), and a pop-out window at each of its three sizes
 // side by side (popout-sizes-WxH.png), for both layouts.
 #include <QPainter>
 #include <QPixmap>
@@ -58,7 +58,7 @@ TEST_P(VideoPictures, PanesWithALitIconAndPopOutWindowsAtEachSize) {
         p.drawPixmap(QPointF(left.left() / 15, left.top() / 15), left.area()->grab());
     }
     const std::string suffix = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ".png";
-    ASSERT_FALSE(savePicture(picture, "video-panes-" + suffix).empty());
+    ASSERT_FALSE(savePicture(picture, "pane-tools-" + suffix).empty());
 
     // The own window at small, normal and large, side by side.
     click(f.ImCmd(1));
