@@ -171,6 +171,12 @@ TEST_F(Album, IsFileExistMatchesTheNameOnDiskExactlyLetterCaseIncluded) {
 class Launcher : public Album {
 protected:
     void SetUp() override {
+        // Windows are found by title among this test's own: other tests
+        // running beside it may open a "musicbox" of their own.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime = runtime ? runtime : "";
+        ASSERT_TRUE(windows.isValid());
+        setenv("XDG_RUNTIME_DIR", windows.path().toUtf8().constData(), 1);
         Album::SetUp();
         session::state.player(0).account = "player1";
         session::state.loginKey = "ticket";
@@ -182,6 +188,11 @@ protected:
         ASSERT_FALSE(sound->playingFile.empty());
         fs::create_directories(pluginFolder());
     }
+    void TearDown() override {
+        Album::TearDown();
+        if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
     std::string pluginFolder() const { return dir.path().toStdString() + "/plugin"; }
     // A stand-in plug-in that writes its arguments, one a line, beside itself.
     void installStandIn(const std::string& name) {
@@ -192,6 +203,8 @@ protected:
     }
     std::string argsFile() const { return pluginFolder() + "/args.txt"; }
     std::shared_ptr<platform::SoundRecorder> sound;
+    QTemporaryDir windows;
+    std::string savedRuntime;
 };
 
 TEST_F(Launcher, AnOpenPlugInWindowIsOnlySignalled) {
