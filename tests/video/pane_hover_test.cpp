@@ -116,6 +116,18 @@ TEST_P(PaneHover, AClosedPanesCloseIconStaysLitUntilAStripIsCrossed) {
     expectAllAtRest();
 }
 
+TEST_P(PaneHover, APictureThatCannotBeWrittenLeavesTheIconsPictureButItsFlagChanges) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(model::ScratchFile())));
+    moveOver(icon(5));
+    EXPECT_TRUE(video::paneTools.imCmdHover(5));
+    EXPECT_EQ(icon(5).pictureId(), "851");
+    crossStrip(1);
+    EXPECT_FALSE(video::paneTools.imCmdHover(5));
+    QDir().rmdir(QString::fromStdString(model::ScratchFile()));
+    moveOver(icon(5));
+    EXPECT_EQ(icon(5).pictureId(), "855");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, PaneHover, ::testing::Bool(), layoutName);
 
 }  // namespace

@@ -301,6 +301,22 @@ TEST_P(PopOut, EnlargeAtLargeShrinkAtSmallAndAnUnknownWidthDoNothing) {
     EXPECT_FALSE(m.Timer_Zoom.enabled());
 }
 
+TEST_P(PopOut, ABackgroundThatCannotBeWrittenKeepsTheOldOneAndTheChangeGoesOn) {
+    zoom(0);
+    forms::FrmVideo& w = window(0);
+    const std::string normal = w.pictureId();
+    // A folder where the scratch picture file goes: no picture can be written.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(model::ScratchFile())));
+    form().Timer_Zoom.setEnabled(false);
+    enlarge(0);
+    EXPECT_EQ(video::PopOutSize(w), popLarge);
+    EXPECT_EQ(w.pictureId(), normal);
+    EXPECT_TRUE(form().Timer_Zoom.enabled());
+    QDir().rmdir(QString::fromStdString(model::ScratchFile()));
+    shrink(0);
+    EXPECT_EQ(w.pictureId(), GetParam() ? "874" : "871");
+}
+
 // A mouse event at a place on the screen.
 void sendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
