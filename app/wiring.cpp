@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/wiring_chat.h"
+#include "app/wiring_video_link.h"
 #include "app/wiring_window_chrome.h"
 #include "display/score.h"
 #include "input/wiring.h"
@@ -50,6 +51,7 @@ void wireMainForm(forms::MainForm& f) {
     input::WireTableInput(f);
     wireWindowChrome(f);
     wireChatAndToolbar(f);
+    wireVideoLink(f);
 }
 
 void wireExitDialogs() {

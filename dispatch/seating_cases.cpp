@@ -21,6 +21,7 @@
 #include "session/leave_table.h"
 #include "session/seating.h"
 #include "session/state.h"
+#include "video/popout.h"
 #include "video/relay.h"
 
 namespace dispatch {
@@ -103,6 +104,7 @@ int16_t PlaceByName(const std::string& name) {
         if (r < 0) return -1;
     }
     model::state.table.custom(r).name = name;
+    video::RequestSeatVideo(r);
     if (++s.otherPlayers == 3) {
         f.setWindowState(platform::vbNormal);
         model::MinimizeHallWindow();
@@ -121,6 +123,7 @@ void ResetRemotePanes() {
         f.ImgShow(k).setVisible(false);
         f.ImgKuang(k).setVisible(false);
         f.vshow1(k).setVisible(false);
+        video::UnloadPopOut(k);
     }
 }
 
@@ -218,9 +221,11 @@ void OnPlayerLeft(session::MessageInfo&) {
         f.Sysmsg(0).clear();
         f.Sysmsg(0).addItem(nick + "退出了游戏 " + ClockText());
         ClosePane(i);
-        // The relay's link of the seat goes with its player.
-        video::CloseLink(i);
+        video::HidePopOut(i);
     }
+    // The leaver's links go, in whichever relay slots they are: slots are
+    // not seats.
+    video::CloseLinksOf(name);
     if (s.watchMode != 0) {
         platform::messageBox("有用户退出，旁观结束！");
         platform::endProgram();

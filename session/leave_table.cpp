@@ -17,6 +17,7 @@
 #include "resources/forms/talk.h"
 #include "session/chat_display.h"
 #include "session/state.h"
+#include "video/popout.h"
 #include "video/relay.h"
 
 namespace session {
@@ -96,6 +97,7 @@ void LeaveTable() {
         ForLoaded(f.vshow1, i, i, [](auto& c) { c.setVisible(false); });
         video::CloseLink(static_cast<int16_t>(i));
         model::state.table.custom(i).name.clear();
+        video::UnloadPopOut(static_cast<int16_t>(i));
     }
     for (int i = 1; i <= 3; ++i) video::state.seatFrame(i).clear();
     if (f.Winsock1.state() == platform::sckConnected)
