@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCamera>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -217,13 +218,14 @@ struct VideoViewer::Impl {
     FrameWidget* widget = nullptr;
     QString lastStamp;
 
-    void trace(const QImage& image) {
+    void trace(const QImage& image, int index) {
         const QString stamp = image.text(kStampKey);
         if (stamp.isEmpty() || stamp == lastStamp) return;
         lastStamp = stamp;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (FILE* out = std::fopen(traceFile(), "a")) {
-            std::fprintf(out, "%lld %lld\n", static_cast<long long>(now), static_cast<long long>(now - stamp.toLongLong()));
+            std::fprintf(out, "%lld %d %lld %lld\n", static_cast<long long>(QCoreApplication::applicationPid()), index,
+                         static_cast<long long>(now), static_cast<long long>(now - stamp.toLongLong()));
             std::fclose(out);
         }
     }
@@ -242,7 +244,7 @@ void VideoViewer::showFrame(const Bytes& frame) {
     lastShown_ = frame;
     QImage image = decodeFrame(frame);
     if (image.isNull()) return;
-    if (traceFile()) impl_->trace(image);
+    if (traceFile()) impl_->trace(image, index());
     impl_->widget->frame = image;
     impl_->widget->update();
 }

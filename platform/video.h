@@ -96,8 +96,8 @@ private:
 
 // Latency tracing for measurements: with DORVANA_VIDEO_TRACE=FILE the
 // capture stamps each frame with its capture time (a JPEG comment) and each
-// viewer appends "drawn-ms latency-ms" to FILE the first time it draws a
-// stamped frame. Without it frames carry no stamp and nothing is written.
+// viewer appends "pid viewer-index drawn-ms latency-ms" to FILE the first
+// time it draws a stamped frame. Without it frames carry no stamp and nothing is written.
 bool videoTraceOn();
 
 }  // namespace platform
