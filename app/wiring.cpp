@@ -2,6 +2,7 @@
 
 #include "app/wiring_chat.h"
 #include "app/wiring_video.h"
+#include "app/wiring_video_link.h"
 #include "app/wiring_window_chrome.h"
 #include "display/score.h"
 #include "input/wiring.h"
@@ -52,6 +53,7 @@ void wireMainForm(forms::MainForm& f) {
     wireWindowChrome(f);
     wireChatAndToolbar(f);
     wireVideoPanes(f);
+    wireVideoLink(f);
 }
 
 void wireExitDialogs() {

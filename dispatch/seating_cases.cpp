@@ -104,6 +104,7 @@ int16_t PlaceByName(const std::string& name) {
         if (r < 0) return -1;
     }
     model::state.table.custom(r).name = name;
+    video::RequestSeatVideo(r);
     if (++s.otherPlayers == 3) {
         f.setWindowState(platform::vbNormal);
         model::MinimizeHallWindow();
@@ -221,9 +222,10 @@ void OnPlayerLeft(session::MessageInfo&) {
         f.Sysmsg(0).addItem(nick + "退出了游戏 " + ClockText());
         ClosePane(i);
         video::HidePopOut(i);
-        // The relay's link of the seat goes with its player.
-        video::CloseLink(i);
     }
+    // The leaver's links go, in whichever relay slots they are: slots are
+    // not seats.
+    video::CloseLinksOf(name);
     if (s.watchMode != 0) {
         platform::messageBox("有用户退出，旁观结束！");
         platform::endProgram();

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCamera>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QDateTime>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,7 +41,15 @@ protected:
     }
 };
 
-Bytes encodeJpeg(const QImage& image) {
+const char* const kStampKey = "dorvana-captured";
+
+const char* traceFile() {
+    static const char* file = std::getenv("DORVANA_VIDEO_TRACE");
+    return file && *file ? file : nullptr;
+}
+
+Bytes encodeJpeg(QImage image) {
+    if (traceFile()) image.setText(kStampKey, QString::number(QDateTime::currentMSecsSinceEpoch()));
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -196,8 +207,28 @@ void VideoCapture::stopCapture() {
 
 bool VideoCapture::capturing() const { return impl_->capturing; }
 
+Bytes VideoCapture::streamFormat() const {
+    const std::string f = "JPEG " + std::to_string(frameWidth) + "x" + std::to_string(frameHeight);
+    return Bytes(f.begin(), f.end());
+}
+
+bool videoTraceOn() { return traceFile() != nullptr; }
+
 struct VideoViewer::Impl {
     FrameWidget* widget = nullptr;
+    QString lastStamp;
+
+    void trace(const QImage& image, int index) {
+        const QString stamp = image.text(kStampKey);
+        if (stamp.isEmpty() || stamp == lastStamp) return;
+        lastStamp = stamp;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (FILE* out = std::fopen(traceFile(), "a")) {
+            std::fprintf(out, "%lld %d %lld %lld\n", static_cast<long long>(QCoreApplication::applicationPid()), index,
+                         static_cast<long long>(now), static_cast<long long>(now - stamp.toLongLong()));
+            std::fclose(out);
+        }
+    }
 };
 
 VideoViewer::VideoViewer(Container& container, std::string name)
@@ -209,8 +240,11 @@ VideoViewer::VideoViewer(Container& container, std::string name)
 VideoViewer::~VideoViewer() = default;
 
 void VideoViewer::showFrame(const Bytes& frame) {
+    ++shownCount_;
+    lastShown_ = frame;
     QImage image = decodeFrame(frame);
     if (image.isNull()) return;
+    if (traceFile()) impl_->trace(image, index());
     impl_->widget->frame = image;
     impl_->widget->update();
 }

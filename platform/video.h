@@ -36,6 +36,8 @@ public:
     void setCaptureSettingB(bool v) { settingB_ = v; }
     void setCaptureSettingC(bool v) { settingC_ = v; }
     int16_t streamParam() const { return streamParam_; }
+    // What the frames are, for the peers: "JPEG 320x240" as text bytes.
+    Bytes streamFormat() const;
     void setStreamParam(int16_t v) { streamParam_ = v; }
 
     // 0 when the capture started (frames follow); 1 when there is no camera
@@ -69,6 +71,10 @@ public:
     void showFrame(const Bytes& frame);
     void clearFrame();
     bool hasFrame() const;
+    // Every frame handed to showFrame, decodable or not: how many, and the
+    // last one (tests look at what was drawn).
+    int shownCount() const { return shownCount_; }
+    const Bytes& lastShown() const { return lastShown_; }
 
     // Display settings, kept and read back.
     bool viewSettingA() const { return viewA_; }
@@ -84,6 +90,14 @@ private:
     std::unique_ptr<Impl> impl_;
     bool viewA_ = false;
     bool viewB_ = false;
+    int shownCount_ = 0;
+    Bytes lastShown_;
 };
+
+// Latency tracing for measurements: with DORVANA_VIDEO_TRACE=FILE the
+// capture stamps each frame with its capture time (a JPEG comment) and each
+// viewer appends "pid viewer-index drawn-ms latency-ms" to FILE the first
+// time it draws a stamped frame. Without it frames carry no stamp and nothing is written.
+bool videoTraceOn();
 
 }  // namespace platform

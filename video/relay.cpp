@@ -1,13 +1,151 @@
 #include "video/relay.h"
 
+#include "model/state.h"
+#include "resources/forms/main_form.h"
+#include "video/popout.h"
+#include "video/redraw.h"
+
 namespace video {
 
 State state;
 
-// The relay link comes with video chat; until then the client plays without
-// video and these calls change nothing.
-void RelayLogin(const std::string& /*host*/, int32_t /*port*/, int16_t /*userCount*/, const std::string& /*name*/) {}
-void RelayLogout() {}
-void CloseLink(int16_t /*seat*/) {}
+namespace {
+
+constexpr int16_t linkUp = 10;    // from here on frames flow
+constexpr int16_t fullRate = 15;  // every frame goes
+// At the reduced rate a peer gets the first frames after its counter was
+// last zeroed, then one in every period.
+constexpr int16_t firstFrames = 3;
+constexpr int16_t period = 21;
+
+platform::P2PSocket& Link() { return forms::mainForm->P2PSocket1; }
+
+const std::string& SeatName(int16_t seat) { return model::state.table.custom(seat).name; }
+
+// The seat 1 to 3 whose login name is the peer's, 0 for none. An empty name
+// (a slot freed while its frames were on the way) names no seat.
+int16_t SeatOf(const std::string& peer) {
+    if (peer.empty()) return 0;
+    for (int16_t k = 1; k <= 3; ++k)
+        if (SeatName(k) == peer) return k;
+    return 0;
+}
+
+}  // namespace
+
+void RelayLogin(const std::string& host, int32_t port, int16_t userCount, const std::string& name) {
+    platform::P2PSocket& p = Link();
+    p.setVisible(false);
+    p.serverHost = host;
+    p.serverPort = port;
+    p.setUserCount(userCount);
+    p.login(name);
+}
+
+void RelayLogout() { Link().logout(); }
+
+void CloseLink(int16_t slot) { Link().closeLink(slot); }
+
+void CloseLinksOf(const std::string& name) {
+    if (name.empty()) return;
+    platform::P2PSocket& p = Link();
+    for (int16_t k = 1; k <= p.userCount(); ++k)
+        if (p.userName(k) == name) p.closeLink(k);
+}
+
+void RequestSeatVideo(int16_t r) {
+    if (r == 0 || !state.videoAsked) return;
+    platform::P2PSocket& p = Link();
+    const std::string& name = SeatName(r);
+    // The slot that holds the player already; failing that the last free
+    // one; failing that the seat's own number.
+    int16_t slot = r;
+    for (int16_t k = 1; k <= p.userCount(); ++k) {
+        if (p.userName(k) == name) {
+            slot = k;
+            break;
+        }
+        if (p.userName(slot) != name && p.userState(k) <= 0) slot = k;
+    }
+    if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
+}
+
+void P2PSocket1_StateChanged(int16_t relayState) {
+    if (relayState != platform::p2pLoggedIn || state.videoAsked) return;
+    state.videoAsked = true;
+    platform::P2PSocket& p = Link();
+    for (int16_t k = 1; k <= 3; ++k) {
+        const std::string& name = SeatName(k);
+        if (name.empty()) continue;
+        // The last slot that qualifies wins: one that holds the player, or
+        // a free one.
+        int16_t slot = 1;
+        const int16_t count = p.userCount();
+        for (int16_t i = 1; i <= count; ++i) {
+            if (p.userName(i) == name) slot = i;
+            else if (p.userState(i) < 1) slot = i;
+        }
+        if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
+    }
+}
+
+void P2PSocket1_VideoRequest(int16_t slot, int16_t code) {
+    if (code != 14 && code != 15) return;
+    forms::MainForm& f = *forms::mainForm;
+    platform::P2PSocket& p = f.P2PSocket1;
+    p.sendFormat(slot, f.vcap1.streamFormat());
+    p.sendParam(slot, f.vcap1.streamParam());
+    p.sendFrame(slot, state.seatFrame(0));
+}
+
+void P2PSocket1_DataArrival(int16_t slot, const platform::Bytes& frame) {
+    forms::MainForm& f = *forms::mainForm;
+    platform::P2PSocket& p = f.P2PSocket1;
+    if (slot > p.userCount()) return;
+    const int16_t n = SeatOf(p.userName(slot));
+    if (n == 0) return;
+    if (n == 2 || n == 3) state.seatFrame(n) = frame;
+    if (p.userState(slot) < linkUp || state.paneClosed(n)) return;
+    if (n == 1) state.seatFrame(1) = frame;
+    platform::VideoViewer& viewer = f.vshow1(n);
+    if (!viewer.visible() && !state.paneShown(n)) {
+        f.ImgKuang(n).setVisible(true);
+        f.PicLocal(n).setVisible(true);
+        PaneTimer(n).setEnabled(true);
+        viewer.setVisible(true);
+        viewer.zOrder(0);
+        viewer.showFrame(state.seatFrame(n));
+        state.paneShown(n) = true;
+    } else {
+        viewer.showFrame(frame);
+    }
+    DrawInPopOut(n, frame);
+}
+
+void vcap1_FrameCaptured(const platform::Bytes& frame) {
+    platform::P2PSocket& p = Link();
+    state.seatFrame(0) = frame;
+    // sendCount has an entry for the three slots the link is set up with.
+    const int16_t count = std::min<int16_t>(p.userCount(), 3);
+    for (int16_t i = 1; i <= count; ++i) {
+        const int16_t linkState = p.userState(i);
+        if (linkState < linkUp) continue;
+        if (linkState == fullRate) {
+            p.sendFrame(i, frame);
+            continue;
+        }
+        int16_t& sent = state.sendCount(i);
+        if (sent < firstFrames) {
+            p.sendFrame(i, frame);
+            ++sent;
+        } else if (sent >= firstFrames + period - 1) {
+            sent = firstFrames;
+            p.sendFrame(i, frame);
+        } else {
+            ++sent;
+        }
+    }
+    DrawInPopOut(0, frame);
+}
 
 }  // namespace video

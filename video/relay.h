@@ -1,6 +1,8 @@
 #pragma once
-// The video relay: the peer link that logs in to the relay on the game
-// server's host, and the per-seat video state that leaving a table clears.
+// The video relay link: the login to the relay on the game server's host,
+// the requests for the other seats' streams, the answers to theirs, the
+// exchange of frames, and the per-seat video state that the panes, the
+// redraw timers and the pop-out windows share.
 #include <cstdint>
 #include <string>
 
@@ -32,11 +34,23 @@ struct State {
 extern State state;
 
 // Logs in to the relay at host:port for userCount peers under the name; the
-// relay's answer comes later as an event.
+// relay's answer comes later as P2PSocket1_StateChanged.
 void RelayLogin(const std::string& host, int32_t port, int16_t userCount, const std::string& name);
 // Logs out of the relay.
 void RelayLogout();
-// Closes the peer link of relative seat 1 to 3.
-void CloseLink(int16_t seat);
+// Closes the peer link of the relay slot (1 to the slot count).
+void CloseLink(int16_t slot);
+// Closes every slot whose peer is the named user (nothing for an empty name).
+void CloseLinksOf(const std::string& name);
+// Asks for the stream of the player just seated at relative seat r, once the
+// request pass after the login has run; before that the pass asks for them.
+void RequestSeatVideo(int16_t r);
+
+// The relay control's events.
+void P2PSocket1_StateChanged(int16_t relayState);
+void P2PSocket1_VideoRequest(int16_t slot, int16_t code);
+void P2PSocket1_DataArrival(int16_t slot, const platform::Bytes& frame);
+// The own camera's event.
+void vcap1_FrameCaptured(const platform::Bytes& frame);
 
 }  // namespace video

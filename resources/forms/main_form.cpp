@@ -78,6 +78,7 @@ MainForm::MainForm()
       ImCmd(PicLocal(0), "ImCmd"),
       ImgShow(Pic1, "ImgShow", 1),
       Tiplbl(Pic1, "Tiplbl"),
+      P2PSocket1(*this, "P2PSocket1"),
       Winsock1(*this, "Winsock1"),
       TimerBong(*this, "TimerBong", 50),
       TimerKeepAlive(*this, "TimerKeepAlive", 5000),

@@ -5,6 +5,7 @@
 // procedures move and scale them at start-up.
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/p2p_socket.h"
 #include "platform/socket_control.h"
 #include "platform/video.h"
 #include "platform/web_panel.h"
@@ -87,6 +88,7 @@ public:
     ControlArray<Image> ImCmd;  // four icons in each of the PicLocal strips
     ControlArray<Image> ImgShow;
     TextBox Tiplbl;
+    platform::P2PSocket P2PSocket1;  // the video relay link, hidden
 
     // The connection and the timers.
     platform::SocketControl Winsock1;

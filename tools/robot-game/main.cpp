@@ -12,7 +12,7 @@ namespace {
 
 const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
-    "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going]\n"
+    "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--video]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -20,6 +20,9 @@ const char* const usage =
     "first with seed S (default 1), the next with S+1 and so on. X is the\n"
     "clients' time scale (default 1, normal speed); the server's waits shrink\n"
     "with it. --echo prints the server's lines of each hand as they come.\n"
+    "--video runs the video relay beside the server and gives every robot the\n"
+    "test-pattern camera; a game then passes only if frames flowed both ways\n"
+    "between every pair of seats (the relay's link lines follow the game line).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
     "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--echo") {
             options.echo = true;
+        } else if (a == "--video") {
+            options.video = true;
         } else if (a == "--keep-going") {
             keepGoing = true;
         } else if (a == "--table" && hasValue) {
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
         std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %d time-outs, %s\n", g,
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
+        for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);

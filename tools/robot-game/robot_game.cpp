@@ -122,6 +122,7 @@ std::string Outcome::report() const {
     for (const auto& l : gridFaults) s << "grid: " << l << "\n";
     for (const auto& l : resultFaults) s << "results: " << l << "\n";
     for (const auto& l : clientFaults) s << "client: " << l << "\n";
+    for (const auto& l : videoFaults) s << "video: " << l << "\n";
     return s.str();
 }
 
@@ -131,6 +132,7 @@ Programs programsIn(const std::string& buildDir) {
     p.hall = buildDir + "/tools/hall/hall";
     p.server = buildDir + "/bin/table-server";
     p.sounds = buildDir + "/sounds/common";
+    p.relay = buildDir + "/bin/video-relay";
     return p;
 }
 
@@ -210,6 +212,18 @@ void checkServerLog(const std::string& logFile, Outcome& outcome) {
             (f[kTokenByte] != t->second.first || f[kTokenByte + 1] != t->second.second))
             outcome.gridFaults.push_back("seat " + seat + " lost its session token: " + line.substr(0, 120));
     }
+}
+
+void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome) {
+    static const QRegularExpression link(QStringLiteral("^link (\\S+) -> (\\S+): (\\d+) frames, "));
+    std::map<std::pair<std::string, std::string>, long> frames;
+    for (const std::string& line : outcome.linkLines) {
+        const auto m = link.match(QString::fromStdString(line));
+        if (m.hasMatch()) frames[{m.captured(1).toStdString(), m.captured(2).toStdString()}] = m.captured(3).toLong();
+    }
+    for (const std::string& from : names)
+        for (const std::string& to : names)
+            if (from != to && frames[{from, to}] <= 0) outcome.videoFaults.push_back("no frames from " + from + " to " + to);
 }
 
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
@@ -333,6 +347,27 @@ Outcome play(const Options& options) {
         return outcome;
     }
 
+    // The video relay beside the server, on a port of its own choosing.
+    QProcess relay;
+    int relayPort = 0;
+    if (options.video) {
+        relay.setProgram(QString::fromStdString(options.programs.relay));
+        relay.setArguments({"--port", "0", "--log", QString::fromStdString((fs::path(options.tableDir) / "relay.log").string())});
+        relay.setChildProcessModifier(endWithParent);
+        relay.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "relay.err").string()));
+        relay.start();
+        if (relay.waitForStarted(10000) && relay.waitForReadyRead(10000)) {
+            const QString first = QString::fromUtf8(relay.readLine()).trimmed();
+            if (first.startsWith(QLatin1String("listening "))) relayPort = first.mid(10).toInt();
+        }
+        if (relayPort == 0) {
+            outcome.clientFaults.push_back("the video relay did not listen: " + options.programs.relay);
+            server.kill();
+            server.waitForFinished(5000);
+            return outcome;
+        }
+    }
+
     // One hall per seat, each with a title and caption of this table alone.
     const std::string tag = std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(port);
     std::vector<std::unique_ptr<QProcess>> halls;
@@ -341,7 +376,8 @@ Outcome play(const Options& options) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("DORVANA_TIME_SCALE", QString::number(scale));
     env.insert("DORVANA_MESSAGE_BOX", "print");
-    env.insert("DORVANA_CAMERA", "none");
+    env.insert("DORVANA_CAMERA", options.video ? "pattern" : "none");
+    if (options.video) env.insert("DORVANA_VIDEO_PORT", QString::number(relayPort));
     env.insert("DORVANA_SCREEN", "1280x1024");
     int ended = 0;
     for (int i = 0; i < 4; ++i) {
@@ -388,6 +424,21 @@ Outcome play(const Options& options) {
 
     checkServerLog(logFile, outcome);
     checkResultsFiles(seatDirs, names, outcome);
+    if (options.video) {
+        // The relay's totals, once the clients are gone or still at the table.
+        ::kill(static_cast<pid_t>(relay.processId()), SIGTERM);
+        if (!relay.waitForFinished(10000)) {
+            relay.kill();
+            relay.waitForFinished(5000);
+            outcome.videoFaults.push_back("the video relay did not end on SIGTERM");
+        }
+        const QString out = QString::fromUtf8(relay.readAllStandardOutput());
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.startsWith(QLatin1String("link "))) outcome.linkLines.push_back(line.toStdString());
+        if (relay.exitStatus() != QProcess::NormalExit || relay.exitCode() != 0)
+            outcome.videoFaults.push_back("the video relay ended with status " + std::to_string(relay.exitCode()));
+        checkVideoLinks(names, outcome);
+    }
 
     // The clients stay at the closed table, as a player's would; end them and their halls.
     for (pid_t pid : processesOf(programs)) ::kill(pid, SIGKILL);

@@ -17,6 +17,7 @@ struct Programs {
     std::string hall;    // tools/hall
     std::string server;  // table-server
     std::string sounds;  // the folder holding music/ and mj/ (may be missing)
+    std::string relay;   // video-relay
 };
 
 // Where a build puts them: bin/, tools/hall/, sounds/common.
@@ -30,6 +31,7 @@ struct Options {
     double timeScale = 1.0;    // the clients' DORVANA_TIME_SCALE; the server's waits shrink with it
     double limitSeconds = 0;   // wall-clock limit of the game; 0 picks one from hands and time scale
     bool echo = false;         // print the server's lines (hands, refusals) as they come
+    bool video = false;        // run the video relay; the robots get the test-pattern camera
 };
 
 struct Outcome {
@@ -45,8 +47,11 @@ struct Outcome {
     std::vector<std::string> gridFaults;     // client frames off the 272-byte grid
     std::vector<std::string> resultFaults;   // results files that disagree with the settlement
     std::vector<std::string> clientFaults;   // clients that ended before the game did
+    std::vector<std::string> linkLines;      // with video: the relay's totals, "link A -> B: ..."
+    std::vector<std::string> videoFaults;    // with video: pairs of seats between which no frame flowed
     bool passed() const {
-        return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty();
+        return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty() &&
+               videoFaults.empty();
     }
     std::string report() const;  // every fault, one a line
 };
@@ -63,6 +68,9 @@ Outcome play(const Options& options);
 // The checks of play(), on their own, for what a finished game left behind.
 // seats: the seat folders in order, login names robot1..robot4.
 void checkServerLog(const std::string& logFile, Outcome& outcome);
+// With video: every ordered pair of the names must have a link line with
+// at least one frame.
+void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome);
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
                        Outcome& outcome);
 

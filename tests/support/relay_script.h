@@ -1,0 +1,147 @@
+#pragma once
+// The two ends of the video relay protocol for tests: a raw peer that talks
+// to a relay message by message, and a scripted relay that accepts the
+// client's link and lets the test play the relay's part.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/relay_protocol.h"
+
+namespace testsupport {
+
+// Both ends keep what they received, message by message.
+class RelayStream {
+public:
+    const std::vector<relay::Message>& received() const { return received_; }
+    std::vector<relay::Message> of(uint8_t type) const {
+        std::vector<relay::Message> found;
+        for (const auto& m : received_)
+            if (m.type == type) found.push_back(m);
+        return found;
+    }
+    void forget() { received_.clear(); }
+    bool closed() const { return !socket_ || socket_->state() == QAbstractSocket::UnconnectedState; }
+
+    void send(uint8_t type, const relay::Bytes& body) { sendRaw(relay::encode(type, body)); }
+    void sendRaw(const relay::Bytes& bytes) {
+        socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        socket_->flush();
+    }
+    // Waits (events running) until the condition holds; false after 5 s.
+    static bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+        return QTest::qWaitFor(condition, ms);
+    }
+    // Waits until n messages of the type have come.
+    bool waitFor(uint8_t type, std::size_t n = 1) {
+        return waitFor([&] { return of(type).size() >= n; });
+    }
+    // The last slot message for the slot: {state, name}; {-1, ""} for none.
+    std::pair<int, std::string> slot(int s) const {
+        std::pair<int, std::string> last{-1, ""};
+        for (const auto& m : received_)
+            if (m.type == relay::kSlot && m.body.size() >= 2 && m.body[0] == s)
+                last = {m.body[1], std::string(m.body.begin() + 2, m.body.end())};
+        return last;
+    }
+    QTcpSocket* socket() const { return socket_; }
+
+protected:
+    void attach(QTcpSocket* s) {
+        socket_ = s;
+        QObject::connect(s, &QIODevice::readyRead, s, [this] {
+            const QByteArray data = socket_->readAll();
+            reader_.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+            while (auto m = reader_.next()) {
+                received_.push_back(*m);
+                if (onMessage) onMessage(received_.back());
+            }
+        });
+    }
+
+public:
+    std::function<void(const relay::Message&)> onMessage;
+
+private:
+    QTcpSocket* socket_ = nullptr;
+    relay::Reader reader_;
+    std::vector<relay::Message> received_;
+};
+
+// A peer talking to a relay on 127.0.0.1.
+class RelayPeer : public RelayStream {
+public:
+    explicit RelayPeer(uint16_t port) {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+        attach(&socket_);
+        socket_.waitForConnected(5000);
+    }
+    // Logs in and waits for the answer; the login state.
+    int login(const std::string& name, uint8_t slotCount = 3) {
+        relay::Bytes body{slotCount};
+        body.insert(body.end(), name.begin(), name.end());
+        send(relay::kLogin, body);
+        if (!waitFor(relay::kState)) return -1;
+        return of(relay::kState).back().body.at(0);
+    }
+    void request(uint8_t slot, const std::string& name) {
+        send(relay::kRequest, relay::slotBody(slot, relay::textBytes(name)));
+    }
+    void frame(uint8_t slot, const relay::Bytes& f) { send(relay::kFrame, relay::slotBody(slot, f)); }
+    void ack(uint8_t slot) { send(relay::kAck, {slot}); }
+    // Acknowledges every frame as it comes.
+    void ackEveryFrame() {
+        onMessage = [this](const relay::Message& m) {
+            if (m.type == relay::kFrame) ack(m.body.at(0));
+        };
+    }
+    // Frames received in the slot, in order.
+    std::vector<relay::Bytes> frames(int slot) const {
+        std::vector<relay::Bytes> found;
+        for (const auto& m : of(relay::kFrame))
+            if (m.body.at(0) == slot) found.emplace_back(m.body.begin() + 1, m.body.end());
+        return found;
+    }
+
+private:
+    QTcpSocket socket_;
+};
+
+// The relay's part, scripted: listens on a free port and takes the first
+// connection.
+class ScriptedRelay : public RelayStream {
+public:
+    ScriptedRelay() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            QTcpSocket* s = server_.nextPendingConnection();
+            if (!socket()) attach(s);
+        });
+    }
+    uint16_t port() const { return server_.serverPort(); }
+    bool waitForClient() { return waitFor([&] { return socket() != nullptr; }); }
+    // What the client sent of the type, per slot.
+    std::vector<relay::Bytes> sent(uint8_t type, int slot) const {
+        std::vector<relay::Bytes> found;
+        for (const auto& m : of(type))
+            if (!m.body.empty() && m.body[0] == slot) found.emplace_back(m.body.begin() + 1, m.body.end());
+        return found;
+    }
+    void loginState(uint8_t state) { send(relay::kState, {state}); }
+    void slot(uint8_t s, uint8_t state, const std::string& name) {
+        relay::Bytes body{s, state};
+        body.insert(body.end(), name.begin(), name.end());
+        send(relay::kSlot, body);
+    }
+    void videoRequest(uint8_t s, uint8_t code) { send(relay::kVideoRequest, {s, code}); }
+    void frame(uint8_t s, const relay::Bytes& f) { send(relay::kFrame, relay::slotBody(s, f)); }
+
+private:
+    QTcpServer server_;
+};
+
+}  // namespace testsupport

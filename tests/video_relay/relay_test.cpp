@@ -1,0 +1,274 @@
+// The video relay in process: logins, requests, links both ways, the
+// congestion states, closed links and bad input; and the program itself.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "relay.h"
+#include "tests/support/relay_script.h"
+
+namespace {
+
+using relay::Bytes;
+using testsupport::RelayPeer;
+
+Bytes Frame(std::size_t size, uint8_t fill) { return Bytes(size, fill); }
+
+class RelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        video_relay::Options o;
+        o.port = 0;
+        o.logFile = LogPath();
+        relay = std::make_unique<video_relay::Relay>(o);
+        ASSERT_TRUE(relay->listen());
+    }
+    std::string LogPath() const { return dir.path().toStdString() + "/relay.log"; }
+    std::string LogText() const {
+        std::ifstream in(LogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::unique_ptr<RelayPeer> Peer(const std::string& name, uint8_t slotCount = 3) {
+        auto p = std::make_unique<RelayPeer>(relay->port());
+        EXPECT_EQ(p->login(name, slotCount), relay::kLoggedIn) << name;
+        return p;
+    }
+    // a asks for b in slot sa; the link is up once b has its request.
+    void Link(RelayPeer& a, uint8_t sa, RelayPeer& b) {
+        const std::size_t asked = b.of(relay::kVideoRequest).size();
+        a.request(sa, "");  // nothing: frees the slot (and is no bad input)
+        a.request(sa, NameOf(b));
+        ASSERT_TRUE(b.waitFor(relay::kVideoRequest, asked + 1));
+        ASSERT_TRUE(a.waitFor([&] { return a.slot(sa).first == relay::kFull; }));
+    }
+    std::string NameOf(RelayPeer& p) {
+        // The login message is the first one each test peer sends; the
+        // name is kept by the test instead.
+        return names.at(&p);
+    }
+    std::unique_ptr<RelayPeer> Named(const std::string& name, uint8_t slotCount = 3) {
+        auto p = Peer(name, slotCount);
+        names[p.get()] = name;
+        return p;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<video_relay::Relay> relay;
+    std::map<RelayPeer*, std::string> names;
+};
+
+TEST_F(RelayTest, LoginRefusesANameInUseAndRequestsMakeOneLinkBothWays) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    RelayPeer again(relay->port());
+    EXPECT_EQ(again.login("alice"), relay::kRefused);
+
+    a->request(2, "bob");
+    ASSERT_TRUE(b->waitFor(relay::kVideoRequest));
+    const relay::Message ask = b->of(relay::kVideoRequest).back();
+    EXPECT_EQ(ask.body, (Bytes{1, relay::kAskFresh})) << "bob's first free slot holds alice";
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(2).first == relay::kFull; }));
+    EXPECT_EQ(a->slot(2).second, "bob");
+    EXPECT_EQ(b->slot(1), (std::pair<int, std::string>{relay::kFull, "alice"}));
+
+    // Format and parameter pass unchanged, each with the receiver's slot.
+    b->send(relay::kFormat, relay::slotBody(1, relay::textBytes("JPEG 320x240")));
+    b->send(relay::kParam, relay::slotBody(1, relay::int32Bytes(-2)));
+    ASSERT_TRUE(a->waitFor(relay::kParam));
+    EXPECT_EQ(a->of(relay::kFormat).back().body, relay::slotBody(2, relay::textBytes("JPEG 320x240")));
+    EXPECT_EQ(a->of(relay::kParam).back().body, relay::slotBody(2, relay::int32Bytes(-2)));
+
+    // Frames both ways, byte for byte.
+    a->ackEveryFrame();
+    b->ackEveryFrame();
+    const Bytes fromB{0xFF, 0xD8, 1, 2, 3}, fromA = Frame(70000, 0x5A);
+    b->frame(1, fromB);
+    a->frame(2, fromA);
+    ASSERT_TRUE(a->waitFor([&] { return a->frames(2).size() == 1; }));
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 1; }));
+    EXPECT_EQ(a->frames(2)[0], fromB);
+    EXPECT_EQ(b->frames(1)[0], fromA);
+
+    // Asking again on the link that is up asks bob again, no new link.
+    a->request(2, "bob");
+    ASSERT_TRUE(b->waitFor(relay::kVideoRequest, 2));
+    EXPECT_EQ(b->of(relay::kVideoRequest).back().body, (Bytes{1, relay::kAskAgain}));
+
+    // bob asks for alice in his slot 3: the pair keeps one link, now there.
+    b->request(3, "alice");
+    ASSERT_TRUE(b->waitFor([&] { return b->slot(3).first == relay::kFull && b->slot(1).first == relay::kFree; }));
+    b->frame(3, fromB);
+    ASSERT_TRUE(a->waitFor([&] { return a->frames(2).size() == 2; }));
+
+    const auto lines = relay->linkLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "link alice -> bob: 1 frames, 70000 bytes, 0 dropped");
+    EXPECT_EQ(lines[1], "link bob -> alice: 2 frames, 10 bytes, 0 dropped");
+}
+
+TEST_F(RelayTest, ARequestForSomeoneNotLoggedInWaitsAndAFullPeerRefuses) {
+    auto a = Named("alice");
+    a->request(3, "carol");
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kWaiting; }));
+    EXPECT_EQ(a->slot(3).second, "carol");
+
+    auto c = Named("carol", 1);
+    ASSERT_TRUE(c->waitFor(relay::kVideoRequest));
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kFull; }));
+
+    // carol's one slot is taken: dave's request is refused, his slot free.
+    auto d = Named("dave");
+    d->request(1, "carol");
+    ASSERT_TRUE(d->waitFor([&] { return d->slot(1).first == relay::kFree; }));
+    EXPECT_EQ(c->of(relay::kVideoRequest).size(), 1u);
+
+    // The own name, and nobody, free the slot.
+    d->request(2, "dave");
+    ASSERT_TRUE(d->waitFor([&] { return d->slot(2).first == relay::kFree; }));
+}
+
+TEST_F(RelayTest, ASlowReceiverSlowsTheSenderDownLosesItsOldestFramesAndRecovers) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    // bob takes frames but does not acknowledge them: the backlog grows.
+    for (uint8_t i = 0; i < 3; ++i) a->frame(1, Bytes{i});
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(1).first == relay::kReduced; }));
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 3; }));
+
+    // Four in flight, four waiting; every frame beyond pushes out the oldest waiting one.
+    for (uint8_t i = 3; i < 12; ++i) a->frame(1, Bytes{i});
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 4; }));
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->totals().at({"alice", "bob"}).dropped == 4; }));
+    EXPECT_EQ(b->slot(1).first, relay::kFull) << "bob's own sending is not slowed by his backlog";
+
+    // bob catches up: the waiting frames come, newest kept, and alice is back at full rate.
+    b->ackEveryFrame();
+    for (int i = 0; i < 4; ++i) b->ack(1);
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 8; }));
+    const auto got = b->frames(1);
+    EXPECT_EQ((std::vector<Bytes>(got.begin(), got.end())),
+              (std::vector<Bytes>{{0}, {1}, {2}, {3}, {8}, {9}, {10}, {11}}));
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(1).first == relay::kFull; }));
+    EXPECT_EQ(relay->linkLines().at(0), "link alice -> bob: 8 frames, 8 bytes, 4 dropped");
+}
+
+TEST_F(RelayTest, AClosedLinkFreesBothSlotsAndCarriesNothing) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    auto c = Named("carol");
+    Link(*a, 1, *b);
+    Link(*a, 2, *c);
+    a->ackEveryFrame();
+    b->ackEveryFrame();
+    c->ackEveryFrame();
+
+    a->send(relay::kClose, {1});
+    ASSERT_TRUE(b->waitFor([&] { return b->slot(1).first == relay::kFree; }));
+    EXPECT_EQ(a->slot(1).first, relay::kFree);
+    b->frame(1, {7});
+    a->frame(1, {8});
+    // carol disconnects: alice's slot 2 is free.
+    c.reset();
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(2).first == relay::kFree; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(a->frames(1).empty());
+    EXPECT_TRUE(b->frames(1).empty());
+    EXPECT_TRUE(relay->linkLines().empty());
+}
+
+// Every kind of bad input closes that peer alone: the link between the two
+// others keeps carrying frames.
+TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
+    struct Case {
+        const char* what;
+        bool login;
+        Bytes bytes;
+        const char* logged;
+    };
+    auto msg = [](uint8_t type, Bytes body) { return relay::encode(type, body); };
+    Bytes huge;
+    relay::put32(huge, static_cast<uint32_t>(relay::kMaxMessage + 1));
+    Bytes zero;
+    relay::put32(zero, 0);
+    const Case cases[] = {
+        {"oversized length", true, huge, "a message length of 0 or above"},
+        {"zero length", true, zero, "a message length of 0 or above"},
+        {"unknown type", true, msg(0x42, {1}), "unknown message type 66"},
+        {"frame before login", false, msg(relay::kFrame, {1, 9, 9}), "message type 6 before the login"},
+        {"request before login", false, msg(relay::kRequest, relay::slotBody(1, relay::textBytes("bob"))), "message type 2 before the login"},
+        {"slot 0", true, msg(relay::kFrame, {0, 1}), "slot 0 out of range"},
+        {"slot above the count", true, msg(relay::kRequest, relay::slotBody(4, relay::textBytes("bob"))), "slot 4 out of range"},
+        {"no slot", true, msg(relay::kClose, {}), "message type 3 without a slot"},
+        {"second login", true, msg(relay::kLogin, {3, 'z'}), "a second login"},
+        {"no slots at login", false, msg(relay::kLogin, {0, 'z'}), "a login with 0 slots"},
+        {"too many slots", false, msg(relay::kLogin, {9, 'z'}), "a login with 9 slots"},
+        {"empty name", false, msg(relay::kLogin, {3}), "a login name that is empty"},
+        {"control character in name", false, msg(relay::kLogin, {3, 'a', '\n'}), "a login name that is empty"},
+        {"short parameter", true, msg(relay::kParam, {1, 0, 2}), "a parameter message of 3 bytes"},
+        {"long close", true, msg(relay::kClose, {1, 1}), "a close message of 2 bytes"},
+        {"long acknowledgement", true, msg(relay::kAck, {1, 1}), "an acknowledgement of 2 bytes"},
+        {"format too long", true, msg(relay::kFormat, relay::slotBody(1, Bytes(5000, 1))), "a format of more"},
+        {"requested name too long", true, msg(relay::kRequest, relay::slotBody(1, Bytes(65, 'x'))), "a requested name longer than 64"},
+    };
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayPeer bad(relay->port());
+        if (c.login) {
+            ASSERT_EQ(bad.login("mallory"), relay::kLoggedIn);
+        }
+        bad.sendRaw(c.bytes);
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return bad.closed(); }));
+        EXPECT_NE(LogText().find(std::string(": ") + c.logged), std::string::npos) << LogText();
+        b->frame(1, {static_cast<uint8_t>(++sent)});
+        ASSERT_TRUE(a->waitFor([&] { return static_cast<int>(a->frames(1).size()) == sent; }));
+        EXPECT_FALSE(a->closed());
+        EXPECT_FALSE(b->closed());
+    }
+    // mallory's frames never reached anyone, whatever slot she named.
+    EXPECT_EQ(relay->linkLines(), std::vector<std::string>{"link bob -> alice: " + std::to_string(sent) +
+                                                           " frames, " + std::to_string(sent) + " bytes, 0 dropped"});
+}
+
+// The program: its first line, its totals at SIGTERM and its exit status.
+TEST(VideoRelayProgram, PrintsItsPortAndTheLinksTotalsOnSigterm) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(VIDEO_RELAY_PROGRAM), {"--port", "0", "--log", dir.filePath("relay.log")});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForReadyRead(5000));
+    const QString first = QString::fromUtf8(p.readLine()).trimmed();
+    ASSERT_TRUE(first.startsWith("listening ")) << first.toStdString();
+    const uint16_t port = static_cast<uint16_t>(first.mid(10).toUInt());
+    ASSERT_GT(port, 0);
+    {
+        RelayPeer a(port), b(port);
+        ASSERT_EQ(a.login("robot1"), relay::kLoggedIn);
+        ASSERT_EQ(b.login("robot2"), relay::kLoggedIn);
+        a.request(1, "robot2");
+        ASSERT_TRUE(b.waitFor(relay::kVideoRequest));
+        ASSERT_TRUE(a.waitFor([&] { return a.slot(1).first == relay::kFull; }));
+        b.frame(1, Bytes(100, 1));
+        b.frame(1, Bytes(50, 2));
+        ASSERT_TRUE(a.waitFor([&] { return a.frames(1).size() == 2; }));
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
+              "link robot2 -> robot1: 2 frames, 150 bytes, 0 dropped\n");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include "relay.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cstdio>
+
+namespace video_relay {
+
+using relay::Bytes;
+
+namespace {
+
+// A peer that does not read what it is sent (beyond the frames, whose
+// window bounds them) is dropped before its backlog grows without end.
+constexpr qint64 kStalledBytes = 16 << 20;
+constexpr std::size_t kMaxFormat = 4096;
+
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > relay::kMaxName) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+}  // namespace
+
+Relay::Relay(Options options) : options_(std::move(options)) {
+    if (!options_.logFile.empty()) logFile_.open(options_.logFile, std::ios::app);
+    connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+}
+
+Relay::~Relay() {
+    for (auto& p : peers_) {
+        if (!p->socket) continue;
+        QObject::disconnect(p->socket, nullptr, this, nullptr);
+        p->socket->abort();
+        p->socket->deleteLater();
+    }
+}
+
+bool Relay::listen() {
+    if (server_.listen(QHostAddress::Any, static_cast<quint16>(options_.port))) return true;
+    log("cannot listen on port " + std::to_string(options_.port) + ": " + server_.errorString().toStdString());
+    return false;
+}
+
+uint16_t Relay::port() const { return server_.serverPort(); }
+
+void Relay::log(const std::string& line) {
+    const std::string stamped =
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")).toStdString() + line + "\n";
+    if (logFile_.is_open()) {
+        logFile_ << stamped;
+        logFile_.flush();
+    } else {
+        std::fputs(stamped.c_str(), stderr);
+    }
+}
+
+std::vector<std::string> Relay::linkLines() const {
+    std::vector<std::string> lines;
+    for (const auto& [names, t] : totals_) {
+        if (t.frames == 0 && t.dropped == 0) continue;
+        lines.push_back("link " + names.first + " -> " + names.second + ": " + std::to_string(t.frames) + " frames, " +
+                        std::to_string(t.bytes) + " bytes, " + std::to_string(t.dropped) + " dropped");
+    }
+    return lines;
+}
+
+std::string Relay::who(const Peer* p) const { return p->loggedIn ? p->name + " (" + p->address + ")" : p->address; }
+
+Relay::Peer* Relay::named(const std::string& name) const {
+    for (const auto& p : peers_)
+        if (p->loggedIn && !p->closing && p->name == name) return p.get();
+    return nullptr;
+}
+
+int Relay::sideOf(const Link* l, const Peer* p) { return l->side[0].peer == p ? 0 : 1; }
+
+uint8_t Relay::slotState(const Peer* p, int slot) const {
+    const Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+    if (s.link) return s.link->dir[sideOf(s.link, p)].state;
+    return s.waitingFor.empty() ? relay::kFree : relay::kWaiting;
+}
+
+std::string Relay::slotName(const Peer* p, int slot) const {
+    const Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+    if (s.link) return s.link->side[1 - sideOf(s.link, p)].peer->name;
+    return s.waitingFor;
+}
+
+void Relay::send(Peer* p, uint8_t type, const Bytes& body) {
+    if (p->closing || !p->socket) return;
+    const Bytes m = relay::encode(type, body);
+    p->socket->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
+    if (p->socket->bytesToWrite() > kStalledBytes) drop(p, "stalled: it does not read what it is sent");
+}
+
+void Relay::sendSlot(Peer* p, int slot) {
+    Bytes body{static_cast<uint8_t>(slot), slotState(p, slot)};
+    const std::string name = slotName(p, slot);
+    body.insert(body.end(), name.begin(), name.end());
+    send(p, relay::kSlot, body);
+}
+
+void Relay::accept() {
+    while (QTcpSocket* s = server_.nextPendingConnection()) {
+        auto peer = std::make_unique<Peer>();
+        Peer* p = peer.get();
+        p->socket = s;
+        p->address = s->peerAddress().toString().toStdString() + ":" + std::to_string(s->peerPort());
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        peers_.push_back(std::move(peer));
+        connect(s, &QTcpSocket::readyRead, this, [this, p] { readFrom(p); });
+        connect(s, &QTcpSocket::disconnected, this, [this, p] { drop(p, "disconnected"); });
+    }
+}
+
+void Relay::readFrom(Peer* p) {
+    if (p->closing || !p->socket) return;
+    const QByteArray data = p->socket->readAll();
+    p->reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+    while (!p->closing) {
+        std::optional<relay::Message> m = p->reader.next();
+        if (!m) {
+            if (p->reader.bad()) bad(p, "a message length of 0 or above " + std::to_string(relay::kMaxMessage));
+            return;
+        }
+        if (!handle(p, *m)) return;
+    }
+}
+
+void Relay::bad(Peer* p, const std::string& why) {
+    log("bad input from " + who(p) + ": " + why + "; connection closed");
+    drop(p, "");
+}
+
+// The peer goes: its links close (the other sides are told), and once the
+// event that led here has finished, its socket goes too.
+void Relay::drop(Peer* p, const std::string& why) {
+    if (p->closing) return;
+    p->closing = true;
+    if (!why.empty()) log(who(p) + " " + why);
+    for (std::size_t i = 1; i < p->slotTable.size(); ++i) closeSlot(p, static_cast<int>(i), false);
+    if (p->socket) {
+        QTcpSocket* s = p->socket;
+        p->socket = nullptr;
+        QObject::disconnect(s, nullptr, this, nullptr);
+        s->abort();
+        s->deleteLater();
+    }
+    auto it = std::find_if(peers_.begin(), peers_.end(), [p](const auto& q) { return q.get() == p; });
+    if (it != peers_.end()) {
+        // Handlers further up the stack may still hold p: free it later.
+        Peer* raw = it->release();
+        peers_.erase(it);
+        QMetaObject::invokeMethod(this, [raw] { delete raw; }, Qt::QueuedConnection);
+    }
+}
+
+bool Relay::handle(Peer* p, const relay::Message& m) {
+    const Bytes& b = m.body;
+    if (m.type == relay::kLogin) {
+        if (p->loggedIn) return bad(p, "a second login"), false;
+        login(p, b);
+        return !p->closing;
+    }
+    if (m.type != relay::kRequest && m.type != relay::kClose && m.type != relay::kFormat && m.type != relay::kParam &&
+        m.type != relay::kFrame && m.type != relay::kAck)
+        return bad(p, "unknown message type " + std::to_string(m.type)), false;
+    if (!p->loggedIn) return bad(p, "message type " + std::to_string(m.type) + " before the login"), false;
+    if (b.empty()) return bad(p, "message type " + std::to_string(m.type) + " without a slot"), false;
+    const int slot = b[0];
+    if (slot < 1 || slot >= static_cast<int>(p->slotTable.size()))
+        return bad(p, "slot " + std::to_string(slot) + " out of range 1 to " + std::to_string(p->slotTable.size() - 1)),
+               false;
+    switch (m.type) {
+    case relay::kRequest: {
+        const std::string name(b.begin() + 1, b.end());
+        if (name.size() > relay::kMaxName) return bad(p, "a requested name longer than 64 bytes"), false;
+        request(p, slot, name);
+        break;
+    }
+    case relay::kClose:
+        if (b.size() != 1) return bad(p, "a close message of " + std::to_string(b.size()) + " bytes"), false;
+        closeSlot(p, slot, true);
+        break;
+    case relay::kFormat:
+        if (b.size() - 1 > kMaxFormat) return bad(p, "a format of more than 4096 bytes"), false;
+        forward(p, slot, relay::kFormat, Bytes(b.begin() + 1, b.end()));
+        break;
+    case relay::kParam:
+        if (b.size() != 5) return bad(p, "a parameter message of " + std::to_string(b.size()) + " bytes"), false;
+        forward(p, slot, relay::kParam, Bytes(b.begin() + 1, b.end()));
+        break;
+    case relay::kFrame:
+        frame(p, slot, Bytes(b.begin() + 1, b.end()));
+        break;
+    case relay::kAck:
+        if (b.size() != 1) return bad(p, "an acknowledgement of " + std::to_string(b.size()) + " bytes"), false;
+        ack(p, slot);
+        break;
+    }
+    return !p->closing;
+}
+
+void Relay::login(Peer* p, const Bytes& b) {
+    if (b.empty() || b[0] < 1 || b[0] > relay::kMaxSlots) {
+        bad(p, "a login with " + std::to_string(b.empty() ? 0 : b[0]) + " slots");
+        return;
+    }
+    const std::string name(b.begin() + 1, b.end());
+    if (!validName(name)) {
+        bad(p, "a login name that is empty, longer than 64 bytes or holds control characters");
+        return;
+    }
+    if (named(name)) {
+        log("login of " + name + " from " + p->address + " refused: the name is logged in");
+        send(p, relay::kState, {relay::kRefused});
+        return;
+    }
+    p->name = name;
+    p->loggedIn = true;
+    p->slotTable.assign(std::size_t{b[0]} + 1, Slot{});
+    log("login " + who(p) + ", " + std::to_string(b[0]) + " slots");
+    send(p, relay::kState, {relay::kLoggedIn});
+    // Whoever asked for this name before it came gets the link now.
+    for (std::size_t k = 0; k < peers_.size() && !p->closing; ++k) {
+        Peer* q = peers_[k].get();
+        if (q == p || !q->loggedIn || q->closing) continue;
+        for (std::size_t s = 1; s < q->slotTable.size(); ++s) {
+            if (q->slotTable[s].waitingFor != name) continue;
+            q->slotTable[s].waitingFor.clear();
+            request(q, static_cast<int>(s), name);
+        }
+    }
+}
+
+void Relay::request(Peer* p, int slot, const std::string& name) {
+    Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+    // Asked again for the user the slot is linked to: the user is asked again.
+    if (s.link && slotName(p, slot) == name) {
+        Link* l = s.link;
+        const Side& other = l->side[1 - sideOf(l, p)];
+        sendSlot(p, slot);
+        send(other.peer, relay::kVideoRequest, {static_cast<uint8_t>(other.slot), relay::kAskAgain});
+        return;
+    }
+    closeSlot(p, slot, false);
+    Peer* q = named(name);
+    if (name.empty() || name == p->name) {
+        sendSlot(p, slot);
+        return;
+    }
+    if (!q) {
+        s.waitingFor = name;
+        log(p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": not logged in, waiting");
+        sendSlot(p, slot);
+        return;
+    }
+    // One link per pair of users: a link the two have in other slots moves
+    // to the slot asked for now.
+    for (std::size_t i = 1; i < p->slotTable.size(); ++i) {
+        Link* l = p->slotTable[i].link;
+        if (!l || slotName(p, static_cast<int>(i)) != name) continue;
+        p->slotTable[i].link = nullptr;
+        l->side[sideOf(l, p)].slot = slot;
+        s.link = l;
+        sendSlot(p, static_cast<int>(i));
+        sendSlot(p, slot);
+        const Side& other = l->side[1 - sideOf(l, p)];
+        send(other.peer, relay::kVideoRequest, {static_cast<uint8_t>(other.slot), relay::kAskAgain});
+        return;
+    }
+    int free = 0;
+    for (std::size_t i = 1; i < q->slotTable.size() && free == 0; ++i)
+        if (q->slotTable[i].waitingFor == p->name) free = static_cast<int>(i);
+    for (std::size_t i = 1; i < q->slotTable.size() && free == 0; ++i)
+        if (!q->slotTable[i].link && q->slotTable[i].waitingFor.empty()) free = static_cast<int>(i);
+    if (free == 0) {
+        log(p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": refused, " + name +
+            " has no free slot");
+        sendSlot(p, slot);
+        return;
+    }
+    linkUp(p, slot, q, free, relay::kAskFresh);
+}
+
+void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
+    auto link = std::make_unique<Link>();
+    link->side[0] = {a, slotA};
+    link->side[1] = {b, slotB};
+    a->slotTable[static_cast<std::size_t>(slotA)] = Slot{link.get(), {}};
+    b->slotTable[static_cast<std::size_t>(slotB)] = Slot{link.get(), {}};
+    links_.push_back(std::move(link));
+    log("link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
+    sendSlot(a, slotA);
+    sendSlot(b, slotB);
+    send(b, relay::kVideoRequest, {static_cast<uint8_t>(slotB), code});
+}
+
+void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
+    Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+    s.waitingFor.clear();
+    if (Link* l = s.link) {
+        const Side other = l->side[1 - sideOf(l, p)];
+        s.link = nullptr;
+        other.peer->slotTable[static_cast<std::size_t>(other.slot)].link = nullptr;
+        log("link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
+            std::to_string(other.slot) + " closed");
+        sendSlot(other.peer, other.slot);
+        // Callers further up may still hold the link: free it later.
+        auto it = std::find_if(links_.begin(), links_.end(), [l](const auto& k) { return k.get() == l; });
+        Link* raw = it->release();
+        links_.erase(it);
+        QMetaObject::invokeMethod(this, [raw] { delete raw; }, Qt::QueuedConnection);
+    }
+    if (tellOwner) sendSlot(p, slot);
+}
+
+void Relay::forward(Peer* p, int slot, uint8_t type, const Bytes& rest) {
+    Link* l = p->slotTable[static_cast<std::size_t>(slot)].link;
+    if (!l) return;
+    const Side& other = l->side[1 - sideOf(l, p)];
+    send(other.peer, type, relay::slotBody(static_cast<uint8_t>(other.slot), rest));
+}
+
+void Relay::frame(Peer* p, int slot, Bytes&& f) {
+    Link* l = p->slotTable[static_cast<std::size_t>(slot)].link;
+    if (!l) return;
+    const int d = sideOf(l, p);
+    Direction& dir = l->dir[d];
+    dir.queue.push_back(std::move(f));
+    if (static_cast<int>(dir.queue.size()) > options_.queueLimit) {
+        dir.queue.pop_front();
+        ++totals_[{p->name, l->side[1 - d].peer->name}].dropped;
+    }
+    pump(l, d);
+}
+
+void Relay::ack(Peer* p, int slot) {
+    Link* l = p->slotTable[static_cast<std::size_t>(slot)].link;
+    if (!l) return;
+    // The acknowledging peer is the receiver of the other side's frames.
+    const int d = 1 - sideOf(l, p);
+    Direction& dir = l->dir[d];
+    if (dir.inFlight > 0) --dir.inFlight;
+    pump(l, d);
+}
+
+void Relay::pump(Link* l, int d) {
+    Direction& dir = l->dir[d];
+    Peer* to = l->side[1 - d].peer;
+    const int toSlot = l->side[1 - d].slot;
+    LinkTotals& t = totals_[{l->side[d].peer->name, to->name}];
+    while (dir.inFlight < options_.window && !dir.queue.empty()) {
+        Bytes f = std::move(dir.queue.front());
+        dir.queue.pop_front();
+        ++dir.inFlight;
+        ++t.frames;
+        t.bytes += static_cast<int64_t>(f.size());
+        send(to, relay::kFrame, relay::slotBody(static_cast<uint8_t>(toSlot), f));
+        if (to->closing) return;  // the link went with it
+    }
+    checkState(l, d);
+}
+
+// The sender hears of its receiver's backlog through the slot's state.
+void Relay::checkState(Link* l, int d) {
+    Direction& dir = l->dir[d];
+    const int backlog = dir.inFlight + static_cast<int>(dir.queue.size());
+    uint8_t wanted = dir.state;
+    if (dir.state == relay::kFull && backlog >= options_.slowAt) wanted = relay::kReduced;
+    if (dir.state == relay::kReduced && backlog <= options_.fullAt) wanted = relay::kFull;
+    if (wanted == dir.state) return;
+    dir.state = wanted;
+    const Side& from = l->side[d];
+    log("link " + from.peer->name + " -> " + l->side[1 - d].peer->name + " state " + std::to_string(wanted) +
+        " (backlog " + std::to_string(backlog) + ")");
+    sendSlot(from.peer, from.slot);
+}
+
+}  // namespace video_relay
