@@ -1,0 +1,75 @@
+// The pane tools with frames that come through the relay link: a peer's
+// frames reach its pop-out window while the window is shown, and a snapshot
+// saves the frame the peer sent, byte for byte.
+#include <QDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/wiring_video.h"
+#include "platform/date_time.h"
+#include "resources/forms/frm_video.h"
+#include "tests/video/video_fixture.h"
+#include "video/album.h"
+#include "video/popout.h"
+
+namespace {
+
+using testsupport::Bytes;
+
+class PaneToolsOverRelay : public testsupport::VideoFixture {
+protected:
+    void SetUp() override {
+        VideoFixture::SetUp();
+        app::wireVideoPanes(f());
+        app::wirePopOutWindows();
+    }
+    void TearDown() override {
+        forms::frm_Local.wire = nullptr;
+        forms::frm_Remote1.wire = nullptr;
+        forms::frm_Remote2.wire = nullptr;
+        forms::frm_Remote3.wire = nullptr;
+        forms::frm_Local.reset();
+        forms::frm_Remote1.reset();
+        forms::frm_Remote2.reset();
+        forms::frm_Remote3.reset();
+        platform::setNow(std::nullopt);
+        VideoFixture::TearDown();
+    }
+    static void click(platform::Control& c) { QTest::mouseClick(c.widget(), Qt::LeftButton, {}, QPoint(2, 2)); }
+};
+
+TEST_F(PaneToolsOverRelay, APeersFramesReachItsOpenWindowAndItsSnapshotIsTheFrameItSent) {
+    forms::MainForm& w = f();
+    f().show();
+    Slot(2, 15, "top");
+    const Bytes first = Picture(Qt::darkBlue, "1"), second = Picture(Qt::darkRed, "2"), third = Picture(Qt::darkGreen, "3");
+    PeerFrame(2, first);
+    ASSERT_TRUE(w.PicLocal(2).visible());
+
+    // The zoom icon opens the top seat's window; the redraw timer draws the
+    // kept frame into it, and later frames go there as they come.
+    click(w.ImCmd(9));
+    ASSERT_TRUE(video::PopOutShown(2));
+    forms::FrmVideo& window = *video::LoadedPopOut(2);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return window.vshow1.lastShown() == first; }));
+    PeerFrame(2, second);
+    EXPECT_EQ(window.vshow1.lastShown(), second);
+
+    // The snapshot holds exactly the last frame the peer sent.
+    platform::setNow(platform::DateTime{2026, 12, 12, 21, 30, 5});
+    click(w.ImCmd(10));
+    const std::string photo = platform::appPath() + "/photo/2026121221305.bmp";
+    std::ifstream in(photo, std::ios::binary);
+    ASSERT_TRUE(in.good()) << photo;
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), second);
+
+    // A closed pane hides the window; frames then reach neither.
+    click(w.ImCmd(8));
+    EXPECT_FALSE(video::PopOutShown(2));
+    PeerFrame(2, third);
+    EXPECT_EQ(window.vshow1.lastShown(), second);
+    EXPECT_FALSE(w.vshow1(2).visible());
+}
+
+}  // namespace
