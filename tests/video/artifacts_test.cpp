@@ -47,7 +47,7 @@ TEST_P(VideoPictures, PanesWithALitIconAndPopOutWindowsAtEachSize) {
     moveOver(f.ImCmd(9));
     moveOver(f.ImCmd(2));
     ASSERT_TRUE(f.Tiplbl.visible());
-    QApplication::processEvents();
+    QTest::qWait(600);  // the test camera's preview shows its first pictures
 
     const platform::ScreenSize screen = platform::screenSize();
     QPixmap picture(screen.width, screen.height);
