@@ -123,6 +123,13 @@ TEST_F(Album, ASeatWithoutAFrameSavesNothingAndSaysSo) {
     EXPECT_EQ(lines(), (std::vector<std::string>{video::noFrameNotice, ""}));
 }
 
+TEST_F(Album, ASnapshotThatCannotBeWrittenIsNotAnnouncedAsSaved) {
+    video::state.seatFrame(3) = {1, 2, 3};
+    std::ofstream(album()) << "a file where the album folder belongs";
+    click(form().ImCmd(14));
+    EXPECT_EQ(lines(), (std::vector<std::string>{video::photoFailedNotice, ""}));
+}
+
 TEST_F(Album, TheNoticeTakesTheFreeLineOrMovesTheLowerLineUp) {
     video::state.seatFrame(1) = {1, 2, 3};
     struct Case {
