@@ -147,6 +147,23 @@ TEST_F(VideoLink, PeersFramesFillTheirSeatsPanesByName) {
     PeerFrame(1, c);
     EXPECT_EQ(video::state.seatFrame(2), c);
     EXPECT_TRUE(w.vshow1(2).visible());
+    // A slot without a name (freed while its frames were on the way) is
+    // nobody's, not the seat that has no name yet.
+    model::state.table.custom(3).name = "";
+    Slot(3, 15, "");
+    PeerFrame(3, a);
+    EXPECT_EQ(video::state.seatFrame(3), c);
+    EXPECT_FALSE(w.vshow1(3).visible());
+}
+
+// DORVANA_VIDEO_PORT names the relay's port in place of the one given.
+TEST_F(VideoLink, TheVideoPortFromTheEnvironmentTakesThePlaceOfTheGivenOne) {
+    testsupport::ScriptedRelay other;
+    setenv("DORVANA_VIDEO_PORT", std::to_string(other.port()).c_str(), 1);
+    video::RelayLogin("127.0.0.1", 8888, 3, "me");
+    unsetenv("DORVANA_VIDEO_PORT");
+    ASSERT_TRUE(other.waitFor(relay::kLogin));
+    EXPECT_EQ(link().serverPort, 8888);
 }
 
 TEST_F(VideoLink, AClosedPaneKeepsSeatOnesLastDrawnFrameWhileSeatsTwoAndThreeStoreOn) {
