@@ -285,3 +285,34 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the relay sends is trusted no further than the slots' bounds:
+// malformed messages are left aside, a broken stream ends the link.
+TEST_F(VideoLink, MalformedRelayMessagesAreIgnoredAndABrokenStreamEndsTheLink) {
+    std::vector<int16_t> states;
+    link().onStateChanged = [&](int16_t s) {
+        states.push_back(s);
+        video::P2PSocket1_StateChanged(s);
+    };
+    Slot(2, 15, "top");
+    relay.send(relay::kSlot, {9, 15, 'x'});               // slot out of range
+    relay.send(relay::kSlot, {1});                        // no state
+    relay.send(relay::kVideoRequest, {2, 15, 0});         // one byte too many
+    relay.send(relay::kState, {2, 2});                    // one byte too many
+    relay.send(relay::kFrame, {0, 0xFF, 0xD8});           // slot 0
+    PeerFrame(2, Picture(Qt::gray, "t"));                 // still in step
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(relay.of(relay::kFormat).empty());
+    EXPECT_EQ(link().userName(1), "");
+    EXPECT_EQ(video::state.seatFrame(2), Picture(Qt::gray, "t"));
+
+    relay.sendRaw({0, 0, 0, 0});  // a length of 0
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !states.empty(); }));
+    EXPECT_EQ(states, std::vector<int16_t>{platform::p2pDisconnected});
+    EXPECT_EQ(link().userState(2), 0);
+    EXPECT_FALSE(video::state.videoAsked);
+}
+
+}  // namespace
