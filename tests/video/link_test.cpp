@@ -59,6 +59,7 @@ TEST_P(RequestPass, AsksInTheLastSlotThatQualifies) {
     relay.loginState(1);
     relay.loginState(2);
     ASSERT_TRUE(testsupport::RelayStream::waitFor([] { return video::state.videoAsked; }));
+    relay.waitFor(relay::kRequest, c.expected.size());
     Settle();
     EXPECT_EQ(RequestsSent(), c.expected);
     // A later login report asks nobody again.
@@ -279,6 +280,7 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
         for (const auto& [s, st, name] : c.setup) Slot(s, st, name);
         relay.forget();
         video::RequestSeatVideo(2);
+        relay.waitFor(relay::kRequest, c.expected.size());
         Settle();
         EXPECT_EQ(RequestsSent(), c.expected);
     }
