@@ -27,7 +27,7 @@ protected:
         SessionFixture::SetUp();
         model::state.hall.hallTitle = testsupport::TestHallTitle();
         hall = std::make_unique<testsupport::RecordingHall>();
-        state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
+        state.gameServer = {"127.0.0.1", server.port()};
         model::state.table.custom(0).seatMask = 4;
     }
     void TearDown() override {
