@@ -15,6 +15,7 @@
 #include "resources/forms/hero_form.h"
 #include "resources/forms/score_form.h"
 #include "resources/forms/vos_set.h"
+#include "session/scheduler.h"
 #include "tests/chat/chat_fixture.h"
 #include "tests/support/recording_hall.h"
 
@@ -239,6 +240,37 @@ TEST_F(ReadyButton, ArmedAgainAfterItsReadyItSendsAgainWithoutAReset) {
     const auto frames = Queued();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(Hex(frames[1], 0, 16), readyHeader);
+}
+
+// The ready countdown runs out and queues the ready; then, during the next
+// hand, the player clicks the button.
+void CountdownThenClick(int16_t readySent) {
+    session::state.readySent = readySent;
+    session::state.turnRunning = -1;
+    session::state.timeLeft = 0;
+    session::state.readyMark = -10;
+    session::TimerBong_Timer();
+    ASSERT_FALSE(session::state.readyCountOn);
+    EXPECT_TRUE(session::state.btnDone(2));
+    QTest::mouseClick(forms::mainForm->AnNiu(2).widget(), Qt::LeftButton);
+}
+
+TEST_F(ReadyButton, OnceTheCountdownHasQueuedTheReadyAClickSendsNoSecond) {
+    CountdownThenClick(0);  // the countdown resets the table itself
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Hex(Queued()[0], 0, 16), readyHeader);
+    EXPECT_EQ(Element(2), 6);
+    EXPECT_FALSE(forms::mainForm->OK(0).visible());
+}
+
+TEST_F(ReadyButton, OnceTheCountdownHasQueuedTheReadyAfterTheOthersReadyMarksAClickSendsNoSecond) {
+    // The others' ready marks reset the table during the countdown already.
+    CountdownThenClick(-1);
+    const auto frames = Queued();  // the leftover keep-alive, then the ready
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(Hex(frames[1], 0, 16), readyHeader);
+    EXPECT_EQ(Element(2), 6) << "the pressed face";
+    EXPECT_FALSE(forms::mainForm->OK(0).visible()) << "no ready mark over the own tiles";
 }
 
 TEST_F(ReadyButton, HidesBothResultBoards) {
