@@ -137,6 +137,17 @@ TEST_F(Toolbar, SendButtonSendsWithoutTheGuardAndKeepsABlankBox) {
     EXPECT_EQ(chat::state.chatArmed, -1);  // the button does not close the guard
 }
 
+TEST_F(Toolbar, SendButtonWithOnlyTheWhisperPrefixSendsNothing) {
+    QTest::mouseClick(forms::mainForm->Tou(2).widget(), Qt::LeftButton);  // whisper to B
+    ASSERT_EQ(BoxText(), "你对B说: ");
+    Click(0);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(BoxText(), "你对B说: ") << "the box keeps the prefix";
+    Type("   ");
+    Click(0);
+    EXPECT_TRUE(Queued().empty()) << "blanks after the prefix say nothing either";
+}
+
 TEST_F(Toolbar, SendButtonSendsNothingForAWatcher) {
     session::state.watchMode = -1;
     Type("hello");
