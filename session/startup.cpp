@@ -50,21 +50,23 @@ std::string Trim(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
-// A numeric field as a 16-bit integer: blanks around a decimal number
-// (sign, fraction and exponent allowed), rounded half to even; anything else
-// is a type mismatch, a number that does not fit an overflow.
-int16_t ToInteger(const std::string& field) {
+// A numeric field: blanks around a decimal number (sign, fraction and
+// exponent allowed); anything else is a type mismatch.
+double ToNumber(const std::string& field) {
     static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
     if (!std::regex_match(field, number)) platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
-    return platform::cint(std::strtod(field.c_str(), nullptr));
+    return std::strtod(field.c_str(), nullptr);
 }
 
-// A port field: a number as ToInteger reads it, from lowest to 65535 (every
-// TCP port; the hall hands out ports above 32767 as readily as below).
+// A numeric field as a 16-bit integer, rounded half to even; a number that
+// does not fit is an overflow.
+int16_t ToInteger(const std::string& field) { return platform::cint(ToNumber(field)); }
+
+// A port field, rounded as ToInteger does, from lowest to 65535: every TCP
+// port (a hall hands out ports above 32767 as readily as below). Any other
+// number is an overflow.
 int32_t ToPort(const std::string& field, int32_t lowest) {
-    static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
-    if (!std::regex_match(field, number)) platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
-    const int32_t port = platform::clng(std::strtod(field.c_str(), nullptr));
+    const int32_t port = platform::clng(ToNumber(field));
     if (port < lowest || port > highestPort) platform::fail(platform::FailureKind::Overflow, "not a port: " + field);
     return port;
 }
