@@ -1,6 +1,9 @@
 // The results file: each hand's board stored under its number and read back
 // into the board; and the two boards' own events.
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
+#include <QRect>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +191,49 @@ TEST_F(BoardsTest, HistoryRowsStayInStepAndADoubleClickShowsThatHand) {
         EXPECT_TRUE(board().visible());
         EXPECT_EQ(lines(3), std::vector<std::string>{"hand " + std::to_string(c.hand) + " list 3"});
     }
+}
+
+// Each board's name labels show every character of a 16-character name
+// (16 letters, or 8 Chinese characters, the 16 bytes of a login name): each
+// character added changes what the label shows.
+TEST_F(BoardsTest, NameLabelsHoldASixteenCharacterName) {
+    board().show();
+    history().show();
+    const std::vector<std::string> names = {"player1234567890", "MahjongMaster_16", "东方不败西门吹雪"};
+    for (int b = 0; b <= 1; ++b) {
+        for (int s = 0; s <= 3; ++s) {
+            platform::Label& label = b == 0 ? board().ID(s) : history().ID(s);
+            for (const std::string& name : names) {
+                SCOPED_TRACE((b == 0 ? "score board seat " : "history board seat ") + std::to_string(s) + " " + name);
+                std::string shown;
+                label.setCaption(shown);
+                QImage before = label.widget()->grab().toImage();
+                for (const std::string& ch : platform::utf8Characters(name)) {
+                    shown += ch;
+                    label.setCaption(shown);
+                    const QImage after = label.widget()->grab().toImage();
+                    EXPECT_NE(after, before) << "the name is cut before " << shown;
+                    before = after;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BoardsTest, ScoreBoardHasOneCloseButtonAndAClickOnItHides) {
+    board().show();
+    int shown = 0;
+    platform::Image* button = nullptr;
+    for (int i = 0; i <= 1; ++i) {
+        if (!board().Image1(i).visible()) continue;
+        ++shown;
+        button = &board().Image1(i);
+    }
+    ASSERT_EQ(shown, 1);
+    const QRect place = button->widget()->geometry();
+    EXPECT_TRUE(QRect(0, 0, 640, 480).contains(place)) << "inside the board";
+    QTest::mouseClick(button->widget(), Qt::LeftButton, Qt::NoModifier, button->widget()->rect().center());
+    EXPECT_FALSE(board().visible());
 }
 
 TEST_F(BoardsTest, DoubleClickWithoutARowShowsTheBoardAsItWas) {
