@@ -150,7 +150,7 @@ TEST_F(BoardsTest, BoardsAreBorderlessOpaqueCentredAndCloseHides) {
 
     board().show();
     fill(0, {"line"});
-    board().Image1(1).onClick();
+    board().Image1(0).onClick();
     EXPECT_FALSE(board().visible());
     board().show();
     EXPECT_EQ(lines(0), std::vector<std::string>{"line"});
