@@ -203,11 +203,12 @@ void ControlWidget::paintEvent(QPaintEvent*) {
         p.setFont(font());
         const Qt::Alignment across =
             label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        // Captions always wrap at the label's width (WordWrap only matters to
+        // Captions wrap at the label's width (WordWrap only matters to
         // sizing): between words, and inside a word that is wider than the
         // label, so a long name goes on to the next line instead of being cut.
+        // A label sized to its caption holds it on one line.
         QTextOption option(across | Qt::AlignTop);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(label->autoSize_ ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
         p.drawText(QRectF(rect()), QString::fromStdString(label->caption_), option);
     }
 }
