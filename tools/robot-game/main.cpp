@@ -22,7 +22,8 @@ const char* const usage =
     "with it. --echo prints the server's lines of each hand as they come.\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
-    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
+    "its processor time over the game and its peak resident memory (from /proc). At the end:\n"
     "games played, frames exchanged, refusals, failures. The games stop at the first\n"
     "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
     "2 for bad options.\n";
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %d time-outs, %s\n", g,
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
+        for (const auto& u : o.usage)
+            std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);
