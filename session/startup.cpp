@@ -181,6 +181,7 @@ void ConnectGameServer() {
     if (state.proxyType == 0) {
         f.Winsock1.remoteHost = state.gameServer.host;
         f.Winsock1.remotePort = state.gameServer.port;
+        state.loginPending = true;
         f.Winsock1.connect();
         f.TimerBong.setEnabled(true);
         state.loginOn = true;
