@@ -172,6 +172,7 @@ void StartUp() {
     model::state.log.logBanner = 0;
 
     state.oldWndProc = f.setWindowProc(HallWindowProc);
+    f.TimerHallWatch.setEnabled(true);
 }
 
 }  // namespace
