@@ -28,6 +28,7 @@
 #include "chat/chat_windows.h"
 #include "display/score.h"
 #include "model/image_resource.h"
+#include "model/ini_file.h"
 #include "platform/application.h"
 #include "platform/gbk.h"
 #include "resources/forms/huifu.h"
@@ -168,6 +169,15 @@ int main(int argc, char** argv) {
         std::string crafted = "[Phrase1]\r\nnum=30000\r\n[Phrase2]\r\nnum=30000\r\n";
         for (int k = 1; k <= 100000; ++k) crafted += std::to_string(k) + "=" + platform::toGbk("出牌吧") + "\r\n";
         put(chat, crafted);
+    }
+    if (wanted("phrases")) {
+        // The file's share of it: the same 30,000 reads without the list.
+        measure("  of which reading the 30,000 phrases (one batch)", std::min(runs, 3), [] {}, [&] {
+            const model::IniBatch batch;
+            model::classIniFile ini;
+            ini.INIFileName = chat;
+            for (int n = 1; n <= 30000; ++n) ini.GetIniKey("Phrase2", std::to_string(n));
+        });
     }
     if (wanted("phrases")) openPhrases("open the quick phrases on 30,000 claimed, 100,000 keys", std::min(runs, 3));
     return 0;
