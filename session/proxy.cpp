@@ -168,7 +168,7 @@ void ConnectProxy(platform::SocketControl& socket) {
     state.tunnelUp = 0;
     skipFailure([&] {
         socket.remoteHost = state.proxyServer.host;
-        socket.remotePort = static_cast<uint16_t>(state.proxyServer.port);
+        socket.remotePort = state.proxyServer.port;
     });
     // Until the tunnel is up the link carries the handshake, and then the
     // login or reconnect request goes first.
