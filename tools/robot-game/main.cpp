@@ -19,13 +19,15 @@ const char* const usage =
     "mode, offscreen, and plays G games (default 1) of N hands (default 2), the\n"
     "first with seed S (default 1), the next with S+1 and so on. X is the\n"
     "clients' time scale (default 1, normal speed); the server's waits shrink\n"
-    "with it. --echo prints the server's lines of each hand as they come.\n"
+    "with it, plus 3 s that do not, for a loaded machine. --echo prints the server's\n"
+    "lines of each hand as they come.\n"
     "--video runs the video relay beside the server and gives every robot the\n"
     "test-pattern camera; a game then passes only if frames flowed both ways\n"
     "between every pair of seats (the relay's link lines follow the game line).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
-    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
+    "its processor time over the game and its peak resident memory (from /proc). At the end:\n"
     "games played, frames exchanged, refusals, failures. The games stop at the first\n"
     "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
     "2 for bad options.\n";
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
+        for (const auto& u : o.usage)
+            std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);

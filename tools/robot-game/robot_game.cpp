@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,6 +111,28 @@ std::string Outcome::report() const {
     for (const auto& l : clientFaults) s << "client: " << l << "\n";
     for (const auto& l : videoFaults) s << "video: " << l << "\n";
     return s.str();
+}
+
+bool processUsage(long pid, double& cpuSeconds, long& peakKilobytes) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat(dir + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // Fields after the command name (which may hold spaces) in parentheses:
+    // state is field 3, utime 14 and stime 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    if (fields.size() < 13) return false;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / tick;
+    std::ifstream status(dir + "/status");
+    peakKilobytes = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peakKilobytes = std::atol(line.c_str() + 6);
+    return true;
 }
 
 Programs programsIn(const std::string& buildDir) {
@@ -265,12 +288,19 @@ Outcome play(const Options& options) {
     QProcess server;
     server.setProgram(QString::fromStdString(options.programs.server));
     // The server's waits shrink with the clients' clock, keeping the margin
-    // its defaults have over the clients' own countdowns.
+    // its defaults have over the clients' own countdowns, plus a stretch of
+    // wall-clock time that does not shrink: drawing the hand-start
+    // animations, starting processes and a busy machine's scheduling cost
+    // the same at every time scale. On a loaded two-core machine a robot's
+    // slowest answer (the dealer bet after the hand-start animations) came
+    // after up to 1.8 s at time scale 10; the waits there are 4.5 s and
+    // 6 s, more than twice that.
     int port = 0;
+    const double loadMargin = 3.0;
     server.setArguments({"--port", "0", "--hands", QString::number(options.hands), "--seed",
                          QString::number(options.seed), "--log", QString::fromStdString(logFile),
-                         "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
-                         QString::number(30.0 / scale)});
+                         "--turn-seconds", QString::number(15.0 / scale + loadMargin), "--ready-seconds",
+                         QString::number(30.0 / scale + loadMargin)});
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.setChildProcessModifier(endWithParent);
     server.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "server.err").string()));
@@ -418,6 +448,13 @@ Outcome play(const Options& options) {
         checkVideoLinks(names, outcome);
     }
 
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        for (pid_t pid : processesOf({programs[i]})) {
+            Outcome::Usage u;
+            u.name = names[i];
+            if (processUsage(pid, u.cpuSeconds, u.peakKilobytes)) outcome.usage.push_back(u);
+        }
+    }
     // The clients stay at the closed table, as a player's would; end them and their halls.
     for (pid_t pid : processesOf(programs)) ::kill(pid, SIGKILL);
     for (auto& h : halls) {
