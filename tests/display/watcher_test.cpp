@@ -562,22 +562,39 @@ TEST_P(Watcher, SingleTileKongs) {
     const float eLeft = tile(e).left();
     Deliver(Operation(2, OP_SINGLE_KONG, 0x16, 0x16, 0x16));
     EXPECT_FLOAT_EQ(tile(e).left(), eLeft);
+    // The watched seat: a wild tile kong beside its melds, face up, which the
+    // left hand's next tile does not cover.
+    model::SeatHand& own = hand(0);
+    const int f = own.mj(own.firstConcealed + own.concealedCount - 1).ind;
+    Deliver(Operation(8, OP_SINGLE_KONG, 0x23, 0x23, 0x23));
+    EXPECT_EQ(ds().meldInd(0)(4), f);
+    EXPECT_FLOAT_EQ(tile(f).left(), own.handX + px(45) - 2);
+    EXPECT_FLOAT_EQ(tile(f).top(), own.handY);
+    EXPECT_EQ(tile(f).pictureId(), picture(face(0, 0x23)));
+    Deliver(Draw(4, 0));
+    EXPECT_TRUE(tile(f).frontOfLayer());
 }
 
 TEST_P(Watcher, WinsMarkOnlyTheFirstWinner) {
-    Join();
-    PlainSnapshot(13);
-    Deliver(Discard(4, 0x81));
-    const int riverX = hand(1).riverX;
-    Deliver(Operation(2, OP_WIN, 0x81, 0x81, 0x81));
-    EXPECT_EQ(vs().winSeat, 2);
-    EXPECT_EQ(forms::scoreForm->ID(2).foreColor(), 0x0000FFu);
-    EXPECT_EQ(forms::scoreForm->ID(0).foreColor(), 0x00FF00u);
-    EXPECT_EQ(hand(1).riverX, riverX) << "a win leaves the rivers";
-    Deliver(Operation(8, OP_WIN, 0x81, 0x81, 0x81));
-    EXPECT_EQ(vs().winSeat, 2);
-    EXPECT_EQ(forms::scoreForm->ID(0).foreColor(), 0x00FF00u);
-    EXPECT_FALSE(forms::scoreForm->visible());
+    // Slow enough that a frame's own work never looks like a pause.
+    platform::setTimeScale(4);
+    for (int first : {2, 0}) {
+        SCOPED_TRACE(first);
+        Join();
+        PlainSnapshot(13);
+        Deliver(Discard(4, 0x81));
+        const int riverX = hand(1).riverX;
+        const double seconds = GameSeconds([&] { Deliver(Operation(kMask[first], OP_WIN, 0x81, 0x81, 0x81)); });
+        EXPECT_EQ(seconds >= 2.0, first != 0) << "only another seat's win is announced";
+        EXPECT_EQ(vs().winSeat, first);
+        for (int r = 0; r <= 3; ++r) EXPECT_EQ(forms::scoreForm->ID(r).foreColor(), r == first ? 0x0000FFu : 0x00FF00u) << r;
+        EXPECT_EQ(hand(1).riverX, riverX) << "a win leaves the rivers";
+        const int second = first == 0 ? 3 : 0;
+        Deliver(Operation(kMask[second], OP_WIN, 0x81, 0x81, 0x81));
+        EXPECT_EQ(vs().winSeat, first);
+        EXPECT_EQ(forms::scoreForm->ID(second).foreColor(), 0x00FF00u);
+        EXPECT_FALSE(forms::scoreForm->visible());
+    }
 }
 
 // ---- the pauses -----------------------------------------------------------------
