@@ -779,6 +779,173 @@ std::string logText(const QString& file) {
     return f.readAll().toStdString();
 }
 
+// The table as the watched seat knew it when the watcher came, replayed
+// from the frames it got from the last hand start on: every seat's melds,
+// its concealed tiles (the watched seat's tile for tile, the others'
+// counted), its discards still lying in its rows.
+struct KnownTable {
+    std::vector<Tile> own;
+    std::map<int, int> held, river;
+    std::map<int, std::vector<Tile>> exposed;
+    int flowers = 0;  // flower replacements announced
+
+    void replay(const std::vector<Frame>& frames, size_t upTo, uint8_t ownMask) {
+        size_t from = 0;
+        for (size_t i = 0; i < upTo; ++i)
+            if (frameType(frames[i]) == MSG_HAND_START) from = i;
+        enum { Other, Discard, AddedKong } last = Other;
+        int lastFrom = 0;
+        Tile lastTile = 0;
+        auto drop = [](std::vector<Tile>& v, Tile t, int n) {
+            for (int k = 0; k < n; ++k) {
+                auto it = std::find(v.begin(), v.end(), t);
+                if (it != v.end()) v.erase(it);
+            }
+        };
+        for (size_t i = from; i < upTo; ++i) {
+            const Frame& f = frames[i];
+            const int m = frameSeat(f);
+            const Tile a = static_cast<Tile>(valueOf(f, 1)), b = static_cast<Tile>(valueOf(f, 2)),
+                       t = static_cast<Tile>(valueOf(f, 3));
+            const bool mine = m == ownMask;
+            switch (frameType(f)) {
+            case MSG_DEAL:
+                for (int k = 0; k < 12; ++k) own.push_back(f[16 + k]);
+                for (int s : {1, 2, 4, 8}) held[s] = 12;
+                break;
+            case MSG_DRAW:
+                ++held[m];
+                if (mine) own.push_back(t);
+                last = Other;
+                break;
+            case MSG_FLOWER:
+                ++flowers;
+                if (mine) {
+                    drop(own, a, 1);
+                    own.push_back(t);
+                }
+                break;
+            case MSG_DISCARD:
+                --held[m];
+                ++river[m];
+                if (mine) drop(own, t, 1);
+                last = Discard;
+                lastFrom = m;
+                lastTile = t;
+                break;
+            case MSG_OPERATION: {
+                const int kind = valueOf(f, 0);
+                const int taken = kind == OP_CHOW || kind == OP_PUNG ? 2 : kind == OP_EXPOSED_KONG ? 3
+                                  : kind == OP_CONCEALED_KONG ? 4 : kind == OP_SINGLE_KONG ? 1 : 0;
+                held[m] -= taken;
+                if (kind == OP_CHOW || kind == OP_PUNG || kind == OP_EXPOSED_KONG) --river[lastFrom];
+                if (kind == OP_CHOW) {
+                    std::vector<Tile> run = {a, b, t};
+                    exposed[m].insert(exposed[m].end(), run.begin(), run.end());
+                    if (mine) drop(own, a, 1), drop(own, b, 1);
+                } else if (kind != OP_WIN) {
+                    const int n = kind == OP_PUNG ? 3 : kind == OP_SINGLE_KONG ? 1 : 4;
+                    exposed[m].insert(exposed[m].end(), static_cast<size_t>(n), t);
+                    if (mine) drop(own, t, taken);
+                } else if (last == AddedKong && lastFrom != m) {  // a robbed kong stays a pung
+                    drop(exposed[lastFrom], lastTile, 1);
+                    ++held[m];
+                    if (mine) own.push_back(t);
+                } else if (last == Discard && lastFrom != m) {  // won on a discard
+                    --river[lastFrom];
+                    ++held[m];
+                    if (mine) own.push_back(t);
+                }
+                if (kind == OP_SINGLE_KONG) {
+                    last = AddedKong;
+                    lastFrom = m;
+                    lastTile = t;
+                } else {
+                    last = Other;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+};
+
+// Checks a watcher's snapshot (frames 1 to 9 of what it received) against
+// the watched seat's own frames up to the moment it was sent, and returns
+// where that moment lies in them. The snapshot log line gives the wall left.
+size_t expectSnapshotAgrees(const WatchClient& eye, const Client& watched, int wallLeft) {
+    // After the burst the watcher gets exactly what the seat got from then
+    // on, under its own session token.
+    const std::vector<Frame> after(eye.received.begin() + 10, eye.received.end());
+    EXPECT_GE(watched.received.size(), after.size());
+    if (watched.received.size() < after.size()) return 0;
+    const size_t join = watched.received.size() - after.size();
+    for (size_t i = 0; i < after.size(); ++i) {
+        Frame a = after[i], b = watched.received[join + i];
+        EXPECT_EQ(a[kTokenByte], eye.received[0][kTokenByte]);
+        EXPECT_EQ(a[kTokenByte + 1], eye.received[0][kTokenByte + 1]);
+        setToken(a, 0, 0);
+        setToken(b, 0, 0);
+        EXPECT_EQ(a, b) << "frame " << i << " after the burst: " << typeName(frameType(a)) << " / "
+                        << typeName(frameType(b));
+        if (a != b) break;
+    }
+    KnownTable known;
+    known.replay(watched.received, join, watched.mask);
+    int inPlay = 1;
+    for (int k = 0; k < 4; ++k) {
+        const Frame& s = eye.received[6 + k];
+        const int mask = 1 << k;
+        EXPECT_EQ(s[7], known.river[mask]) << "discards lying in the rows of seat " << k;
+        std::vector<Tile> exposed, concealed;
+        int order = 0;  // exposed pairs come first
+        for (auto [kind, tile] : pairsOf(s)) {
+            if (kind == 0x20) {
+                EXPECT_EQ(order, 0) << "an exposed tile after a concealed one, seat " << k;
+                exposed.push_back(tile);
+            } else {
+                EXPECT_EQ(kind, 0x10);
+                order = 1;
+                concealed.push_back(tile);
+            }
+            ++inPlay;
+        }
+        std::vector<Tile> melds = known.exposed[mask];
+        std::sort(melds.begin(), melds.end());
+        std::sort(exposed.begin(), exposed.end());
+        EXPECT_EQ(exposed, melds) << "meld tiles of seat " << k;
+        EXPECT_EQ(static_cast<int>(concealed.size()), known.held[mask]) << "concealed tiles of seat " << k;
+        if (mask == watched.mask) {
+            std::sort(known.own.begin(), known.own.end());
+            std::sort(concealed.begin(), concealed.end());
+            EXPECT_EQ(concealed, known.own) << "the watched seat's own tiles";
+        } else {
+            EXPECT_EQ(std::count(concealed.begin(), concealed.end(), 0), static_cast<long>(concealed.size()))
+                << "another seat's tiles stay hidden";
+        }
+        inPlay += known.river[mask];
+    }
+    EXPECT_EQ(eye.received[6][11], inPlay) << "the front counter: every tile laid, the indicator and the discards";
+    EXPECT_GE(144 - inPlay - wallLeft, known.flowers) << "every flower laid aside is out of the wall";
+    EXPECT_EQ(eye.received[6][15], watch::wallCounters(inPlay, wallLeft).back);
+    return join;
+}
+
+// The wall left, from the server's note of a watcher's snapshot.
+int wallLeftIn(const std::string& log, const std::string& watcher) {
+    const size_t at = log.find("watcher " + watcher + " of seat ");
+    const size_t comma = at == std::string::npos ? at : log.find(", ", log.find(": snapshot ", at));
+    return comma == std::string::npos ? -1 : std::atoi(log.c_str() + comma + 2);
+}
+
+const Client* seatWithMask(const std::vector<std::unique_ptr<Client>>& clients, uint8_t mask) {
+    for (const auto& c : clients)
+        if (c->mask == mask) return c.get();
+    return nullptr;
+}
+
 TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSees) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -796,101 +963,25 @@ TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSee
     EXPECT_EQ(countLines("hand 2: "), 1) << output;
     ASSERT_TRUE(eye.accepted());
     expectBurst(eye, 1);
-    ASSERT_GE(eye.received.size(), 10u);
+    ASSERT_GE(eye.received.size(), 11u);
     const std::string text = logText(log);
     const std::string joined = "watcher eye of seat 2: snapshot in hand 1 after ";
     const size_t at = text.find(joined);
     ASSERT_NE(at, std::string::npos) << "joined in the middle of the first hand";
-    const int discardsBefore = std::atoi(text.c_str() + at + joined.size());
-    EXPECT_GE(discardsBefore, 3);
-    const size_t wallAt = text.find(" discards, ", at);
-    ASSERT_NE(wallAt, std::string::npos);
-    const int wallLeft = std::atoi(text.c_str() + wallAt + 11);
+    EXPECT_GE(std::atoi(text.c_str() + at + joined.size()), 3);
 
-    // After the burst the watcher gets exactly what seat 2 got from then on,
-    // under its own session token.
-    const Client* watched = nullptr;
-    for (const auto& c : clients)
-        if (c->mask == 4) watched = c.get();
+    const Client* watched = seatWithMask(clients, 4);
     ASSERT_NE(watched, nullptr);
-    const std::vector<Frame> after(eye.received.begin() + 10, eye.received.end());
-    ASSERT_FALSE(after.empty());
-    ASSERT_GE(watched->received.size(), after.size());
-    const size_t join = watched->received.size() - after.size();
-    for (size_t i = 0; i < after.size(); ++i) {
-        Frame a = after[i], b = watched->received[join + i];
-        EXPECT_EQ(a[kTokenByte], eye.received[0][kTokenByte]);
-        EXPECT_EQ(a[kTokenByte + 1], eye.received[0][kTokenByte + 1]);
-        setToken(a, 0, 0);
-        setToken(b, 0, 0);
-        ASSERT_EQ(a, b) << "frame " << i << " after the burst: " << typeName(frameType(a)) << " / "
-                        << typeName(frameType(b));
-    }
-    EXPECT_EQ(frameType(after.back()), MSG_TABLE_CLOSED);
+    const size_t join = expectSnapshotAgrees(eye, *watched, wallLeftIn(text, "eye"));
+    EXPECT_EQ(frameType(eye.received.back()), MSG_TABLE_CLOSED);
+    // Nobody claimed anything: every tile laid is a concealed one.
+    for (int k = 0; k < 4; ++k)
+        for (auto [kind, tile] : pairsOf(eye.received[6 + k])) EXPECT_EQ(kind, 0x10);
 
-    // The seats as the watched seat knew them when the watcher came: its own
-    // hand tile for tile, the others' tiles counted, every seat's discards.
-    std::vector<Tile> own;
-    std::map<int, int> held, discarded;
-    int flowers = 0;
-    for (size_t i = 0; i < join; ++i) {
-        const Frame& f = watched->received[i];
-        const int mask = frameSeat(f);
-        const Tile tile = static_cast<Tile>(valueOf(f, 3));
-        switch (frameType(f)) {
-        case MSG_DEAL:
-            for (int k = 0; k < 12; ++k) own.push_back(f[16 + k]);
-            for (int m : {1, 2, 4, 8}) held[m] = 12;
-            break;
-        case MSG_DRAW:
-            ++held[mask];
-            if (mask == 4) own.push_back(tile);
-            break;
-        case MSG_FLOWER:
-            ++flowers;
-            if (mask == 4) {
-                own.erase(std::find(own.begin(), own.end(), static_cast<Tile>(valueOf(f, 1))));
-                own.push_back(tile);
-            }
-            break;
-        case MSG_DISCARD:
-            --held[mask];
-            ++discarded[mask];
-            if (mask == 4) own.erase(std::find(own.begin(), own.end(), tile));
-            break;
-        default:
-            break;
-        }
-    }
-    int inPlay = 1;
-    for (int k = 0; k < 4; ++k) {
-        const Frame& s = eye.received[6 + k];
-        const int mask = 1 << k;
-        EXPECT_EQ(s[7], discarded[mask]) << "discards of seat " << k;
-        const auto pairs = pairsOf(s);
-        std::vector<Tile> tiles;
-        for (auto [kind, tile] : pairs) {
-            EXPECT_EQ(kind, 0x10) << "nobody claimed anything";
-            tiles.push_back(tile);
-        }
-        EXPECT_EQ(static_cast<int>(tiles.size()), held[mask]) << "concealed tiles of seat " << k;
-        if (mask == 4) {
-            std::sort(own.begin(), own.end());
-            std::sort(tiles.begin(), tiles.end());
-            EXPECT_EQ(tiles, own) << "the watched seat's own tiles";
-        } else {
-            EXPECT_EQ(std::count(tiles.begin(), tiles.end(), 0), static_cast<long>(tiles.size()))
-                << "another seat's tiles stay hidden";
-        }
-        inPlay += static_cast<int>(pairs.size()) + discarded[mask];
-    }
-    EXPECT_EQ(eye.received[6][11], inPlay) << "the front counter: every tile laid, the indicator and the discards";
-    EXPECT_GE(144 - inPlay - wallLeft, flowers) << "every flower laid aside is out of the wall";
-    EXPECT_EQ(eye.received[6][15], watch::wallCounters(inPlay, wallLeft).back);
     // The table snapshot: the hand's dealer, first dice, wild tile and indicator.
-    const auto start = std::find_if(watched->received.begin(), watched->received.end(),
+    const auto start = std::find_if(watched->received.begin(), watched->received.begin() + static_cast<long>(join),
                                     [](const Frame& f) { return frameType(f) == MSG_HAND_START; });
-    const auto wild = std::find_if(watched->received.begin(), watched->received.end(),
+    const auto wild = std::find_if(watched->received.begin(), watched->received.begin() + static_cast<long>(join),
                                    [](const Frame& f) { return frameType(f) == MSG_WILD_TILE; });
     ASSERT_NE(start, watched->received.end());
     ASSERT_NE(wild, watched->received.end());
@@ -900,6 +991,38 @@ TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSee
     EXPECT_EQ(table[11], (*start)[11]);
     EXPECT_EQ(table[13], (*wild)[13]);
     EXPECT_EQ(table[15], (*wild)[15]);
+}
+
+// Seats that claim whatever they are offered, and one that answers nothing
+// (so the hand takes its time): the snapshot shows every meld, kongs with
+// four tiles, and leaves claimed discards out of their discarders' rows.
+TEST_F(TableServer, AWatchersSnapshotShowsTheMeldsAndLeavesClaimedDiscardsOutOfTheRows) {
+    int melds = 0;
+    for (const char* seed : {"20", "39"}) {
+        output.clear();
+        clients.clear();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString log = dir.filePath("server.log");
+        start({"--hands", "1", "--seed", seed, "--turn-seconds", "0.15", "--ready-seconds", "0.1", "--watch",
+               "eye:0", "--log", log});
+        seatFour(Mode::Greedy, Mode::Silent);
+        Client& first = *clients.front();
+        ASSERT_TRUE(waitUntil([&] { return first.count(MSG_DISCARD) >= 14 || first.settlements > 0; }, 20000));
+        WatchClient eye;
+        eye.login(port, "eye");
+        ASSERT_TRUE(waitForExit());
+        EXPECT_EQ(server.exitCode(), 0);
+        ASSERT_TRUE(eye.accepted());
+        expectBurst(eye, 1);
+        ASSERT_GE(eye.received.size(), 11u);
+        const Client* watched = seatWithMask(clients, 1);
+        ASSERT_NE(watched, nullptr);
+        expectSnapshotAgrees(eye, *watched, wallLeftIn(logText(log), "eye"));
+        for (int k = 0; k < 4; ++k)
+            for (auto [kind, tile] : pairsOf(eye.received[6 + k])) melds += kind == 0x20;
+    }
+    EXPECT_GT(melds, 0) << "the seeds give melds before the watcher comes";
 }
 
 TEST_F(TableServer, WatchersJoinBeforeTheDealOrBetweenHandsAndNeitherTheirPlayNorTheirLeavingCounts) {
