@@ -1030,7 +1030,8 @@ TEST_F(TableServer, WatchersJoinBeforeTheDealOrBetweenHandsAndNeitherTheirPlayNo
     ASSERT_TRUE(dir.isValid());
     const QString log = dir.filePath("server.log");
     const QStringList game = {"--hands", "2", "--seed", "9", "--turn-seconds", "0.02", "--ready-seconds", "1.5"};
-    start(QStringList(game) << "--watch" << "early:0" << "--watch" << "late:3" << "--log" << log);
+    start(QStringList(game) << "--watch" << "early:0" << "--watch" << "late:3" << "--watch" << "again:1" << "--log"
+                            << log);
     WatchClient early;
     early.login(port, "early");
     ASSERT_TRUE(waitUntil([&] { return early.accepted(); }, 5000));
@@ -1073,11 +1074,42 @@ TEST_F(TableServer, WatchersJoinBeforeTheDealOrBetweenHandsAndNeitherTheirPlayNo
     ASSERT_TRUE(waitUntil([&] { return !twin.received.empty(); }, 5000));
     EXPECT_EQ(valueOf(twin.received[0], 3), 2) << "one login per watcher name";
 
+    // A watcher whose link drops comes back with its session token (and
+    // only with it) and goes on from there.
+    WatchClient again;
+    again.login(port, "again");
+    ASSERT_TRUE(waitUntil([&] { return again.received.size() >= 10; }, 5000));
+    const uint8_t t0 = again.received[0][kTokenByte], t1 = again.received[0][kTokenByte + 1];
+    again.socket.disconnectFromHost();
+    auto reconnect = [&](WatchClient& c, uint8_t a, uint8_t b) {
+        QObject::connect(&c.socket, &QTcpSocket::readyRead, [&c] { c.read(); });
+        c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, "again");
+        setToken(re, a, b);
+        c.socket.write(reinterpret_cast<const char*>(re.data()), kFrameSize);
+    };
+    WatchClient wrong, back;
+    reconnect(wrong, static_cast<uint8_t>(t0 ^ 0x5A), t1);
+    ASSERT_TRUE(waitUntil([&] { return !wrong.received.empty(); }, 5000));
+    EXPECT_EQ(valueOf(wrong.received[0], 3), 0) << "a reconnect with another token";
+    reconnect(back, t0, t1);
+    ASSERT_TRUE(waitUntil([&] { return !back.received.empty(); }, 5000));
+    EXPECT_EQ(frameType(back.received[0]), MSG_RECONNECT_RESULT);
+    EXPECT_EQ(valueOf(back.received[0], 3), 1);
+    EXPECT_EQ(back.received[0][kSeatByte], 2) << "the watched seat's mask";
+
     ASSERT_TRUE(waitForExit());
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_EQ(countLines("hand 2: "), 1) << output;
-    EXPECT_EQ(countLines("refused:"), 2) << output;
+    EXPECT_EQ(countLines("refused:"), 3) << output;  // the watcher's discard, the twin login, the wrong token
     expectBurst(late, 1);
+    ASSERT_GE(back.received.size(), 2u);
+    EXPECT_EQ(frameType(back.received.back()), MSG_TABLE_CLOSED) << "followed on to the end";
+    for (const Frame& f : back.received) {
+        EXPECT_EQ(f[kTokenByte], t0);
+        EXPECT_EQ(f[kTokenByte + 1], t1);
+    }
     std::vector<int> types;
     for (size_t i = 10; i < late.received.size(); ++i) types.push_back(frameType(late.received[i]));
     ASSERT_FALSE(types.empty());
