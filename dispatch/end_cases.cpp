@@ -12,6 +12,7 @@
 #include "display/operate.h"
 #include "display/score.h"
 #include "display/state.h"
+#include "model/hall_window.h"
 #include "model/state.h"
 #include "model/waits.h"
 #include "platform/clock.h"
@@ -160,8 +161,10 @@ void PlayersLeft(uint8_t goOn) {
     state.inGame = 0;
     s.lossHandled = -1;
     // The own seat gone with the others ends the client, whichever seat of
-    // the mask is the highest.
+    // the mask is the highest; the hall, minimised since the seating, comes
+    // back first (the client ends at once when it is gone).
     if ((leavers & own) != 0) {
+        model::RestoreHallWindow();
         f.Winsock1.close();
         forms::mainForm.unload();
         platform::endProgram();

@@ -9,6 +9,7 @@
 #include "dispatch/state.h"
 #include "display/state.h"
 #include "input/state.h"
+#include "model/debug_log.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
 #include "model/state.h"
@@ -241,16 +242,29 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
         return;
     }
     auto& dispatchState = dispatch::state;
+    int found = -1;
     if (dispatchState.flowerPending != 0) {
         // The replacement of a flower goes where the flower stood.
-        int found = -1;
         for (int j = f; j <= f + c - 1; ++j) {
             if (h.mj(j).value < 10) {
                 found = j;
                 break;
             }
         }
-        if (found < 0) platform::fail(platform::FailureKind::InvalidCall, "no flower in the hand to replace");
+        if (found < 0) {
+            // No flower to replace: the game goes on, the tile joins the
+            // hand as a draw from the back of the wall, where replacements
+            // come from.
+            const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
+            platform::skipFailure([&] {
+                model::WriteLog("flower replacement with no flower in the hand: tile " + std::to_string(v) +
+                                    " taken in as a draw", 0);
+            });
+            dispatchState.flowerPending = static_cast<int16_t>(dispatchState.flowerPending - 1);
+            state.frontDraw = 0;
+        }
+    }
+    if (found >= 0) {
         const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
         platform::Image& wallTile = tileImage(dispatch::state.MJFIRST);
         model::TileSlot& slot = h.mj(found);

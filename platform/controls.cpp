@@ -168,7 +168,6 @@ void MouseRouter::move(QMouseEvent* e) {
 ControlWidget::ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c), router_(c) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoMousePropagation);
-    if (dynamic_cast<PictureBox*>(c)) setFocusPolicy(Qt::ClickFocus);
 }
 
 void ControlWidget::keyPressEvent(QKeyEvent* e) {
@@ -528,6 +527,11 @@ void Image::copyFrom(const Control& prototype) {
 PictureBox::PictureBox(Container& container, std::string name)
     : Image(container, std::move(name)), Container(vbPixels) {
     widget()->raise();  // a windowed control: made over everything before it
+    // A picture box takes the keyboard focus when clicked, also through the
+    // images and labels on it, so the table's keys work after a click on
+    // the table. (Set here: while Image's constructor runs, the control is
+    // no picture box yet.)
+    widget()->setFocusPolicy(Qt::ClickFocus);
 }
 
 void PictureBox::setBackColor(uint32_t bgr) {

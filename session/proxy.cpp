@@ -167,7 +167,7 @@ void ConnectProxy(platform::SocketControl& socket) {
     state.tunnelUp = 0;
     skipFailure([&] {
         socket.remoteHost = state.proxyServer.host;
-        socket.remotePort = static_cast<uint16_t>(state.proxyServer.port);
+        socket.remotePort = state.proxyServer.port;
     });
     skipFailure([&] { socket.connect(); });
 

@@ -90,9 +90,11 @@ void ReceivePump() {
         state.idleRuns += 1;
         if (state.idleRuns >= idleLimit) {
             if (HallWindowThere()) {
+                ReturnToHall();
+                // Ending the session clears the message lines: the reason
+                // goes in after, so the player learns why the table went.
                 skipFailure([] { forms::mainForm->Sysmsg(0).clear(); });
                 skipFailure([] { forms::mainForm->Sysmsg(0).addItem("已经与服务器断开连接，请重新入座！"); });
-                ReturnToHall();
             } else {
                 platform::endProgram();
             }
@@ -185,9 +187,12 @@ void ReadyCountdown() {
     if (state.timeLeft <= 0) {
         skipFailure([&] { f.Number.setVisible(false); });
         skipFailure([&] { f.Time_Img.setVisible(false); });
+        // The ready button counts as pressed once the ready message is
+        // queued, also when a ready-mark reset has set readySent before: a
+        // later click would send a ready the server refuses mid-hand.
+        skipFailure([] { ShowToolbarPicture(2, 6); });
+        state.btnDone(2) = true;
         if (state.readySent == 0) {
-            skipFailure([] { ShowToolbarPicture(2, 6); });
-            state.btnDone(2) = true;
             skipFailure([] { layout::ClearTable(); });
             skipFailure([] { layout::ResetTableView(); });
             skipFailure([] { model::ResetHandStateAndRings(); });

@@ -12,10 +12,11 @@
 
 namespace session {
 
-// A host and port pair.
+// A host and port pair. The port is a TCP port, 1 to 65535 (0 where none
+// is given, as in a direct connection's proxy field).
 struct HostPort {
     std::string host;
-    int16_t port = 0;
+    int32_t port = 0;
 };
 
 struct State {

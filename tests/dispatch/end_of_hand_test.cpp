@@ -412,10 +412,14 @@ TEST_F(EndOfHand, GameOverVariants) {
 
 TEST_F(EndOfHand, OwnSeatAmongTheLeaversEndsTheClientWhateverItsBit) {
     // The own seat (mask 1) is the lowest bit of the leavers: it is still
-    // recognised, the socket closes and the client ends without a message.
+    // recognised, the hall comes back, the socket closes and the client ends
+    // without a message.
+    testsupport::RecordingHall hall;
     EXPECT_TRUE(EndsProgram([&] { Play(FrameBuilder(MSG_CONTINUE).seat(2 | 8).value(3, 1)); }));
     EXPECT_TRUE(server.waitForClientGone());
     EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(hall.WaitForEntries(1));
+    EXPECT_EQ(hall.log, std::vector<std::string>{"restore"});
 }
 
 TEST_F(EndOfHand, WatcherEndsAfterTheGameOverMessage) {

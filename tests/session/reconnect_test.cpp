@@ -38,7 +38,7 @@ protected:
         f.Winsock1.onDataArrival = Winsock1_DataArrival;
         f.Winsock1.onClose = Winsock1_Close;
         f.TimerBong.onTimer = TimerBong_Timer;
-        state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
+        state.gameServer = {"127.0.0.1", server.port()};
         const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
         std::memcpy(state.loginFrame.data(), login.data(), login.size());
         dispatch::state.sessionToken(0) = 0x21;
@@ -74,7 +74,8 @@ protected:
     static forms::FrmReconnect& Window() { return *forms::frmReconnect; }
 
     testsupport::RecordingHall hall;
-    testsupport::ScriptedServer server;
+    // Above 32767: the reconnect carries the whole port.
+    testsupport::ScriptedServer server{32768};
 };
 
 TEST_F(Reconnect, ALinkLostInAHandComesBackWithTheReconnectRequestFourSecondsLater) {
@@ -155,7 +156,7 @@ TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
         if (chunk.size() == 10) proxy.send({5, 4, 0, 1, 0, 0, 0, 0, 0, 0});  // CONNECT: host unreachable
     };
     state.proxyType = 5;
-    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+    state.proxyServer = {"127.0.0.1", proxy.port()};
     TimerBong_Timer();  // the watch is content while the link is up
     server.closeClient();
     ASSERT_TRUE(WaitFor([] { return forms::mainForm->Winsock1.state() != platform::sckConnected; }));
@@ -180,7 +181,7 @@ TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
 TEST_F(Reconnect, AnAttemptWhileTheLastOneStillWaitsForTheProxyIsSkipped) {
     testsupport::SilentListener silent;
     state.proxyType = 5;
-    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(silent.port())};
+    state.proxyServer = {"127.0.0.1", silent.port()};
     dispatch::state.inGame = -1;
     Window();
     Window().TimerReconnect.setEnabled(false);

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -100,19 +99,6 @@ std::vector<pid_t> processesOf(const std::vector<std::string>& programs) {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
-}
-
-// A port free now, below 32768: the client reads the server port into a
-// 16-bit signed number and cannot start with a port above 32767, where the
-// system's own choice of a free port (port 0) always lands.
-int freeLowPort(int attempt) {
-    static const int first = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 6000) * 2;
-    for (int i = 0; i < 12000; ++i) {
-        const int port = 20000 + (first - 20000 + attempt * 7 + i) % 12700;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) return port;
-    }
-    return 0;
 }
 
 // The server and the halls end when this program does, however it ends; a
@@ -367,26 +353,18 @@ Outcome play(const Options& options) {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    // The port is chosen here and may be taken in the meantime: the server
-    // then ends at once, and another is tried.
-    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-        const int wanted = freeLowPort(attempt);
-        QStringList args = server.arguments();
-        args[1] = QString::number(wanted);
-        server.setArguments(args);
-        serverDone = false;
-        clock.start();
-        server.start();
-        if (!server.waitForStarted(10000)) {
-            outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
-            return outcome;
-        }
-        deadline.start(10000);
-        while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
-        if (port == 0 && !serverDone) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
+    // The server listens where the system picks (port 0) and says where.
+    clock.start();
+    server.start();
+    if (!server.waitForStarted(10000)) {
+        outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
+        return outcome;
+    }
+    deadline.start(10000);
+    while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
+    if (port == 0 && !serverDone) {
+        server.kill();
+        server.waitForFinished(5000);
     }
     if (port == 0) {
         outcome.clientFaults.push_back("the table server did not listen");
