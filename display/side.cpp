@@ -501,11 +501,32 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile) {
 
 // ---- tile intake ----------------------------------------------------------------
 
-void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
+void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles,
+                       int16_t replacesFlower) {
     const int s = relativeSeat(seatMask);
     setAllSizes(handSize);
     orEnd([&] {
         model::SeatHand& h = hand(s);
+        if (replacesFlower != 0 && h.concealedCount > 0) {
+            // Every concealed tile stands face down, so the flower is shown
+            // leaving from the end of the row; the watched seat's record
+            // loses the flower's code and keeps the last tile's.
+            const int last = h.firstConcealed + h.concealedCount - 1;
+            model::TileSlot& end = slotOf(s, last);
+            if (s == 0) {
+                for (int i = last; i >= h.firstConcealed; --i) {
+                    model::TileSlot& slot = slotOf(0, i);
+                    if (slot.value < 10) {
+                        slot.value = end.value;
+                        break;
+                    }
+                }
+            }
+            tileImage(end.ind).setVisible(false);
+            end.typ = 0;
+            end.ind = -1;
+            h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        }
         const float w = table().tileW(s), ht = table().tileH(s);
         int n = h.firstConcealed + h.concealedCount;
         if (count >= 1) checkedSlot(n + count - 1);

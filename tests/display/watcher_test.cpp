@@ -420,6 +420,36 @@ TEST_P(Watcher, DrawsFromTheFront) {
     EXPECT_EQ(ds().MJPOINT, front + 2);
 }
 
+// A flower leaves the hand for its tray and its replacement takes its place:
+// however many flowers a seat lays aside, its hand keeps its size.
+TEST_P(Watcher, FlowersKeepTheHandItsSize) {
+    Join();
+    PlainSnapshot(13);
+    model::SeatHand& left = hand(1);
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const int last = left.firstConcealed + left.concealedCount - 1;
+        const int gone = left.mj(last).ind;
+        const int front = ds().MJPOINT;
+        Deliver(FrameBuilder(session::MSG_FLOWER).seat(4).value(1, k).value(3, 0));
+        EXPECT_EQ(left.concealedCount, 13);
+        EXPECT_FALSE(tile(gone).visible()) << "the flower's image leaves the row";
+        EXPECT_EQ(left.mj(last).ind, front) << "the replacement stands in its place";
+        EXPECT_TRUE(tile(front).visible());
+        EXPECT_EQ(tile(front).pictureId(), picture(43));
+    }
+    EXPECT_TRUE(form().imgHua(11).visible()) << "the trays still fill";
+    // The watched seat's record loses the flower's code.
+    model::SeatHand& own = hand(0);
+    own.mj(own.firstConcealed + 2).value = 3;
+    Deliver(FrameBuilder(session::MSG_FLOWER).seat(8).value(1, 3).value(3, 0x85));
+    EXPECT_EQ(own.concealedCount, 13);
+    for (int i = own.firstConcealed; i < own.firstConcealed + own.concealedCount; ++i)
+        EXPECT_GE(own.mj(i).value, 10) << i;
+    EXPECT_EQ(own.mj(own.firstConcealed + 12).value, 0x85);
+    EXPECT_FALSE(restored());
+}
+
 // ---- operations ----------------------------------------------------------------
 
 // A chow, a pung or an exposed kong of each seat on the discard of the seat
