@@ -630,7 +630,8 @@ TEST_P(Watcher, WinsMarkOnlyTheFirstWinner) {
 // ---- the pauses -----------------------------------------------------------------
 
 TEST_P(Watcher, PausesOnlyOnceTheTableIsDrawn) {
-    platform::setTimeScale(4);
+    // Slow enough that a frame's own work never looks like a pause.
+    platform::setTimeScale(2);
     Join();
     for (int r = 0; r <= 2; ++r) Deliver(SeatSnapshot(kMask[r], 0, 60, 1, Concealed(13)));
     // Before the fourth seat frame: no enlarged discard, no announcement.
