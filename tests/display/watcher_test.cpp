@@ -167,9 +167,10 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     EXPECT_EQ(ds().wallRunPos, 75);
 }
 
-// The worked numbers of the snapshot's rivers at scale 1.0.
-TEST_P(Watcher, SnapshotRiversOfNineAtScaleOne) {
-    if (small()) GTEST_SKIP() << "the worked numbers are given at scale 1.0";
+// The worked numbers of the snapshot's rivers, at scale 1.0 only.
+class WatcherAtScaleOne : public Watcher {};
+
+TEST_P(WatcherAtScaleOne, SnapshotRiversOfNine) {
     Join();
     for (int r = 0; r <= 3; ++r) Deliver(SeatSnapshot(kMask[r], 9, 200, 143, {}));
     // Bottom: x 358 to 610 in steps of 36, the ninth at (358, 406).
@@ -762,6 +763,7 @@ TEST_P(Watcher, Picture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Watcher, ::testing::Bool(), layoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, WatcherAtScaleOne, ::testing::Values(false), layoutName);
 
 }  // namespace
 }  // namespace watcher_test
