@@ -56,7 +56,7 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
     options.tableDir = dir.path().toStdString() + "/table";
     options.hands = 2;
-    options.seed = 3;
+    options.seed = 2;
     options.timeScale = 10;
     options.watchSeat = 2;
 

@@ -236,10 +236,11 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
     const std::string sent = std::string(" in  seat ") + kWatcherLabel + " ";
     const std::string note = "watcher " + name + " of seat " + std::to_string(w.seat) + ": snapshot ";
     bool closed = false, gone = false;
-    std::string line;
+    std::string line, lastShown, shownBeforeGone;
     while (std::getline(in, line)) {
-        if (line.find(out) != std::string::npos) {
+        if (const std::size_t at = line.find(out); at != std::string::npos) {
             ++w.framesShown;
+            lastShown = line.substr(at + out.size(), 60);
             if (line.find(" TABLE_CLOSED(22) ") != std::string::npos) closed = true;
         } else if (line.find(sent) != std::string::npos) {
             ++w.framesSent;
@@ -249,6 +250,7 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
             if (w.joined.empty()) w.joined = line.substr(at + note.size());
         } else if (line.find("watcher " + name + " left") != std::string::npos ||
                    line.find("watcher " + name + " disconnected") != std::string::npos) {
+            if (!gone && !closed) shownBeforeGone = lastShown;
             gone = gone || !closed;
         }
     }
@@ -262,7 +264,7 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
     else if (!midHand.match(QString::fromStdString(w.joined)).hasMatch())
         w.faults.push_back("shown the table " + w.joined + ", not in the middle of the first hand");
     if (w.refused > 0) w.faults.push_back("the server refused " + std::to_string(w.refused) + " of its frames");
-    if (gone) w.faults.push_back("it left the table before the table closed");
+    if (gone) w.faults.push_back("it left the table before the table closed, after " + shownBeforeGone);
     if (outcome.ended && !closed) w.faults.push_back("it was not there when the table closed");
 }
 
