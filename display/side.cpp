@@ -379,9 +379,12 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
         if (rel == 1) image.zOrder(1);
         if (rel == 3) image.zOrder(0);
     } else if (tile != dispatch::state.wildTile) {
-        // An added kong: over the middle of the seat's exposed pung of the tile.
+        // An added kong: over the middle of the seat's exposed pung of the
+        // tile. Melds take three slots each from the first meld slot on: slot
+        // 1 for the watched seat (its meld cursor starts one lower), slot 2
+        // for the others.
         int p = -1;
-        for (int k = 2; k <= mE - 5; k += 3) {
+        for (int k = rel == 0 ? 1 : 2; k <= mE - 5; k += 3) {
             const model::TileSlot& slot = h.mj(checkedSlot(k));
             if (slot.value == tile && slot.typ == model::SLOT_PUNG) {
                 p = k + 1;

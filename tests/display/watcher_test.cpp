@@ -593,8 +593,20 @@ TEST_P(Watcher, SingleTileKongs) {
     const float eLeft = tile(e).left();
     Deliver(Operation(2, OP_SINGLE_KONG, 0x16, 0x16, 0x16));
     EXPECT_FLOAT_EQ(tile(e).left(), eLeft);
-    // The watched seat: a wild tile kong beside its melds, face up, which the
-    // left hand's next tile does not cover.
+    // The watched seat: a pung of the right seat's discard, then the added
+    // kong over the pung's middle tile (its melds start at slot 1).
+    model::SeatHand& mine = hand(0);
+    Deliver(Discard(1, 0x17));
+    Deliver(Operation(8, OP_PUNG, 0x17, 0x17, 0x17));
+    const int added = mine.mj(mine.firstConcealed + mine.concealedCount - 1).ind;
+    const int count = mine.concealedCount;
+    Deliver(Operation(8, OP_SINGLE_KONG, 0x17, 0x17, 0x17));
+    EXPECT_EQ(mine.concealedCount, count - 1);
+    EXPECT_FLOAT_EQ(tile(added).left(), mine.handX + 2 * (model::state.table.tileW(0) - 2 * scale()));
+    EXPECT_FLOAT_EQ(tile(added).top(), mine.handY - 18 * scale());
+    EXPECT_EQ(tile(added).pictureId(), picture(face(0, 0x17)));
+    // A wild tile kong beside its melds, face up, which the left hand's next
+    // tile does not cover.
     model::SeatHand& own = hand(0);
     const int f = own.mj(own.firstConcealed + own.concealedCount - 1).ind;
     Deliver(Operation(8, OP_SINGLE_KONG, 0x23, 0x23, 0x23));
