@@ -379,9 +379,12 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
         if (rel == 1) image.zOrder(1);
         if (rel == 3) image.zOrder(0);
     } else if (tile != dispatch::state.wildTile) {
-        // An added kong: over the middle of the seat's exposed pung of the tile.
+        // An added kong: over the middle of the seat's exposed pung of the
+        // tile. Melds take three slots each from the first meld slot on: slot
+        // 1 for the watched seat (its meld cursor starts one lower), slot 2
+        // for the others.
         int p = -1;
-        for (int k = 2; k <= mE - 5; k += 3) {
+        for (int k = rel == 0 ? 1 : 2; k <= mE - 5; k += 3) {
             const model::TileSlot& slot = h.mj(checkedSlot(k));
             if (slot.value == tile && slot.typ == model::SLOT_PUNG) {
                 p = k + 1;
@@ -501,11 +504,32 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile) {
 
 // ---- tile intake ----------------------------------------------------------------
 
-void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
+void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles,
+                       int16_t replacesFlower) {
     const int s = relativeSeat(seatMask);
     setAllSizes(handSize);
     orEnd([&] {
         model::SeatHand& h = hand(s);
+        if (replacesFlower != 0 && h.concealedCount > 0) {
+            // Every concealed tile stands face down, so the flower is shown
+            // leaving from the end of the row; the watched seat's record
+            // loses the flower's code and keeps the last tile's.
+            const int last = h.firstConcealed + h.concealedCount - 1;
+            model::TileSlot& end = slotOf(s, last);
+            if (s == 0) {
+                for (int i = last; i >= h.firstConcealed; --i) {
+                    model::TileSlot& slot = slotOf(0, i);
+                    if (slot.value < 10) {
+                        slot.value = end.value;
+                        break;
+                    }
+                }
+            }
+            tileImage(end.ind).setVisible(false);
+            end.typ = 0;
+            end.ind = -1;
+            h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+        }
         const float w = table().tileW(s), ht = table().tileH(s);
         int n = h.firstConcealed + h.concealedCount;
         if (count >= 1) checkedSlot(n + count - 1);

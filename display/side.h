@@ -24,7 +24,12 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile);
 // flower's replacement (count 1, tiles(3)), taken from the wall's front, or
 // its back (walked in pairs) for the replacement after a kong, and stood face
 // down in the seat's hand. Only the watched seat's codes are recorded.
-void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles);
+// With replacesFlower set the flower leaves the hand first (into the tray the
+// dispatcher shows): the image of the seat's last concealed tile is hidden
+// and that slot is given up (on the watched seat the flower's code is taken
+// out of the record), so a hand keeps its size however many flowers come.
+void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles,
+                       int16_t replacesFlower = 0);
 
 // A chow, pung, kong or win the server announces for a seat: for another
 // seat (once watchShow is set) the bubble, banner and voice with a pause of

@@ -340,7 +340,7 @@ TEST_F(TurnCases, WatcherFramesGoToTheWatchersDisplay) {
     EXPECT_EQ(Form().imgHua(31).pictureId(), "529");
     EXPECT_TRUE(Form().Speak(2).visible());
     EXPECT_EQ(dispatch::state.flowerCount(3), 1) << "only the player path takes it off";
-    EXPECT_EQ(Hand(3).concealedCount, 13) << "the replacement joins the hand";
+    EXPECT_EQ(Hand(3).concealedCount, 12) << "the replacement takes the flower's place";
 
     // The turn is the watched seat's like the own one.
     ASSERT_TRUE(Send(Turn(kMask[0], OP_PASS)));

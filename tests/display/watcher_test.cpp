@@ -167,9 +167,10 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     EXPECT_EQ(ds().wallRunPos, 75);
 }
 
-// The worked numbers of the snapshot's rivers at scale 1.0.
-TEST_P(Watcher, SnapshotRiversOfNineAtScaleOne) {
-    if (small()) GTEST_SKIP() << "the worked numbers are given at scale 1.0";
+// The worked numbers of the snapshot's rivers, at scale 1.0 only.
+class WatcherAtScaleOne : public Watcher {};
+
+TEST_P(WatcherAtScaleOne, SnapshotRiversOfNine) {
     Join();
     for (int r = 0; r <= 3; ++r) Deliver(SeatSnapshot(kMask[r], 9, 200, 143, {}));
     // Bottom: x 358 to 610 in steps of 36, the ninth at (358, 406).
@@ -420,6 +421,36 @@ TEST_P(Watcher, DrawsFromTheFront) {
     EXPECT_EQ(ds().MJPOINT, front + 2);
 }
 
+// A flower leaves the hand for its tray and its replacement takes its place:
+// however many flowers a seat lays aside, its hand keeps its size.
+TEST_P(Watcher, FlowersKeepTheHandItsSize) {
+    Join();
+    PlainSnapshot(13);
+    model::SeatHand& left = hand(1);
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const int last = left.firstConcealed + left.concealedCount - 1;
+        const int gone = left.mj(last).ind;
+        const int front = ds().MJPOINT;
+        Deliver(FrameBuilder(session::MSG_FLOWER).seat(4).value(1, k).value(3, 0));
+        EXPECT_EQ(left.concealedCount, 13);
+        EXPECT_FALSE(tile(gone).visible()) << "the flower's image leaves the row";
+        EXPECT_EQ(left.mj(last).ind, front) << "the replacement stands in its place";
+        EXPECT_TRUE(tile(front).visible());
+        EXPECT_EQ(tile(front).pictureId(), picture(43));
+    }
+    EXPECT_TRUE(form().imgHua(11).visible()) << "the trays still fill";
+    // The watched seat's record loses the flower's code.
+    model::SeatHand& own = hand(0);
+    own.mj(own.firstConcealed + 2).value = 3;
+    Deliver(FrameBuilder(session::MSG_FLOWER).seat(8).value(1, 3).value(3, 0x85));
+    EXPECT_EQ(own.concealedCount, 13);
+    for (int i = own.firstConcealed; i < own.firstConcealed + own.concealedCount; ++i)
+        EXPECT_GE(own.mj(i).value, 10) << i;
+    EXPECT_EQ(own.mj(own.firstConcealed + 12).value, 0x85);
+    EXPECT_FALSE(restored());
+}
+
 // ---- operations ----------------------------------------------------------------
 
 // A chow, a pung or an exposed kong of each seat on the discard of the seat
@@ -562,8 +593,20 @@ TEST_P(Watcher, SingleTileKongs) {
     const float eLeft = tile(e).left();
     Deliver(Operation(2, OP_SINGLE_KONG, 0x16, 0x16, 0x16));
     EXPECT_FLOAT_EQ(tile(e).left(), eLeft);
-    // The watched seat: a wild tile kong beside its melds, face up, which the
-    // left hand's next tile does not cover.
+    // The watched seat: a pung of the right seat's discard, then the added
+    // kong over the pung's middle tile (its melds start at slot 1).
+    model::SeatHand& mine = hand(0);
+    Deliver(Discard(1, 0x17));
+    Deliver(Operation(8, OP_PUNG, 0x17, 0x17, 0x17));
+    const int added = mine.mj(mine.firstConcealed + mine.concealedCount - 1).ind;
+    const int count = mine.concealedCount;
+    Deliver(Operation(8, OP_SINGLE_KONG, 0x17, 0x17, 0x17));
+    EXPECT_EQ(mine.concealedCount, count - 1);
+    EXPECT_FLOAT_EQ(tile(added).left(), mine.handX + 2 * (model::state.table.tileW(0) - 2 * scale()));
+    EXPECT_FLOAT_EQ(tile(added).top(), mine.handY - 18 * scale());
+    EXPECT_EQ(tile(added).pictureId(), picture(face(0, 0x17)));
+    // A wild tile kong beside its melds, face up, which the left hand's next
+    // tile does not cover.
     model::SeatHand& own = hand(0);
     const int f = own.mj(own.firstConcealed + own.concealedCount - 1).ind;
     Deliver(Operation(8, OP_SINGLE_KONG, 0x23, 0x23, 0x23));
@@ -600,7 +643,8 @@ TEST_P(Watcher, WinsMarkOnlyTheFirstWinner) {
 // ---- the pauses -----------------------------------------------------------------
 
 TEST_P(Watcher, PausesOnlyOnceTheTableIsDrawn) {
-    platform::setTimeScale(4);
+    // Slow enough that a frame's own work never looks like a pause.
+    platform::setTimeScale(2);
     Join();
     for (int r = 0; r <= 2; ++r) Deliver(SeatSnapshot(kMask[r], 0, 60, 1, Concealed(13)));
     // Before the fourth seat frame: no enlarged discard, no announcement.
@@ -731,6 +775,7 @@ TEST_P(Watcher, Picture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Watcher, ::testing::Bool(), layoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, WatcherAtScaleOne, ::testing::Values(false), layoutName);
 
 }  // namespace
 }  // namespace watcher_test
