@@ -56,7 +56,7 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
     options.tableDir = dir.path().toStdString() + "/table";
     options.hands = 2;
-    options.seed = 2;
+    options.seed = 3;  // its second hand gives a seat four flowers, more than a hand row holds when each adds a slot
     options.timeScale = 10;
     options.watchSeat = 2;
 
