@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -489,6 +490,28 @@ Outcome play(const Options& options) {
     // Anything the server printed last.
     QCoreApplication::processEvents();
     outcome.ended = serverDone && outcome.serverExit == 0;
+
+    // The server does not wait for a watcher, and a watcher pauses over
+    // every discard and claim it shows, so it may still be a few frames
+    // behind: give it a moment to take in the last hand's score board.
+    if (watching && watcherHall && watcherHall->state() != QProcess::NotRunning && outcome.handsPlayed > 0) {
+        const std::string results = (fs::path(options.tableDir) / "watcher" / "info.vq").string();
+        const std::string last = "[juNum:" + std::to_string(outcome.handsPlayed - 1) + "]";
+        QElapsedTimer waited;
+        waited.start();
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, &loop, &QEventLoop::quit);
+        beat.start(100);
+        while (waited.elapsed() < static_cast<qint64>((5 + 60 / scale) * 1000) &&
+               watcherHall->state() != QProcess::NotRunning) {
+            std::ifstream in(results, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(last);
+            // The board is written whole: its last list ends the section.
+            if (at != std::string::npos && text.find("count( 7 )( 0 )", at) != std::string::npos) break;
+            loop.exec();
+        }
+    }
 
     checkServerLog(logFile, outcome);
     checkResultsFiles(seatDirs, names, outcome);
