@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QTextOption>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -199,10 +200,15 @@ void ControlWidget::paintEvent(QPaintEvent*) {
             p.fillRect(rect(), colorFromBgr(label->backColor_, palette().color(QPalette::Button)));
         p.setPen(colorFromBgr(label->foreColor_, Qt::black));
         p.setFont(font());
-        int flags = Qt::AlignTop;
-        flags |= label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        flags |= Qt::TextWordWrap;  // captions always wrap at the label's width; WordWrap only matters to sizing
-        p.drawText(rect(), flags, QString::fromStdString(label->caption_));
+        const Qt::Alignment across =
+            label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        // Captions wrap at the label's width (WordWrap only matters to
+        // sizing): between words, and inside a word that is wider than the
+        // label, so a long name goes on to the next line instead of being cut.
+        // A label sized to its caption holds it on one line.
+        QTextOption option(across | Qt::AlignTop);
+        option.setWrapMode(label->autoSize_ ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p.drawText(QRectF(rect()), QString::fromStdString(label->caption_), option);
     }
 }
 
@@ -634,6 +640,9 @@ void setColors(QWidget* w, QPalette::ColorRole role, uint32_t bgr) {
 ListBox::ListBox(Container& container, std::string name) : Control(container, std::move(name)) {
     auto* w = new ListWidget(this, container.area());
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line wider than the list is cut at its edge, as a list box of the
+    // original platform does, not shortened with an ellipsis.
+    w->setTextElideMode(Qt::ElideNone);
     w->setFrameShape(QFrame::NoFrame);
     attach(w);
 }

@@ -4,7 +4,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "model/waits.h"
@@ -303,4 +306,32 @@ TEST(TimeScale, ScalesTheClockAndSleeps) {
     setTimeScale(1);
     EXPECT_GE(elapsed, 1.0);
     EXPECT_LT(elapsed, 10.0);
+}
+
+// A line too wide for its list is cut at the list's edge: what shows is the
+// line's start, exactly as a wider list shows it, with no ellipsis put in.
+TEST(ListBoxLines, ATooWideLineIsCutAtTheEdgeNotShortened) {
+    TestForm f;
+    ListBox narrow(f.Box, "Narrow"), wide(f.Box, "Wide");
+    narrow.move(0, 0, 60, 40);
+    wide.move(0, 100, 280, 40);
+    for (ListBox* list : {&narrow, &wide}) {
+        list->setFontName("SimSun");
+        list->setFontSize(9);
+        list->setFontBold(true);
+        list->setBackColor(0x80C0FF);
+        list->setVisible(true);
+    }
+    for (const std::string& line : {std::string(37, '-') + " ", std::string("abcdefghijklmnopqrstuvwxyz")}) {
+        SCOPED_TRACE(line);
+        narrow.clear();
+        wide.clear();
+        narrow.addItem(line);
+        wide.addItem(line);
+        f.show();
+        const QImage cut = narrow.widget()->grab().toImage();
+        const QImage whole = wide.widget()->grab().toImage();
+        ASSERT_GT(whole.width(), cut.width());
+        EXPECT_EQ(cut, whole.copy(0, 0, cut.width(), cut.height()));
+    }
 }

@@ -529,6 +529,12 @@ TEST_F(TableServer, PlaysAGameOfTwoHandsAndExitsCleanly) {
         ASSERT_NE(own, c->received.end());
         EXPECT_EQ((*own)[kSeatByte], 0x0F);
         EXPECT_EQ(getText(*own, 168, 16), c->name);
+        // Every player record carries a name tag, "新手" in GBK, so no seat
+        // reads "[] name".
+        for (const Frame& f : c->received) {
+            if (frameType(f) != MSG_PLAYER_INFO) continue;
+            EXPECT_EQ(getText(f, 184, 24), "\xD0\xC2\xCA\xD6") << c->name;
+        }
         // The order the client relies on in a hand.
         std::vector<int> order;
         for (const Frame& f : c->received) {

@@ -162,6 +162,9 @@ Frame playerInfo(int seat, uint8_t seatField) {
     f[64] = static_cast<uint8_t>(seat % 2 ? 0 : 1);      // sex
     putLE(f, 96, 8, static_cast<uint64_t>(std::max<int64_t>(s.balance, 0)));  // coins
     putText(f, 168, 16, s.name);                         // account
+    // The name tag the client shows in brackets before the nickname:
+    // "新手" (newcomer) in GBK, for every player of this stand-in table.
+    putText(f, 184, 24, "\xD0\xC2\xCA\xD6");
     f[208] = s.ready ? 1 : 0;
     putLE(f, 226, 8, static_cast<uint64_t>(seat + 1));   // user id
     return f;
