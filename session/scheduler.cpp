@@ -73,7 +73,7 @@ void SendPump() {
     Rings& r = state.rings;
     if (Waiting(r.sendWrite, r.sendRead) < frameSize) {
         state.sendOn = false;
-    } else if (forms::mainForm->Winsock1.state() == platform::sckConnected) {
+    } else if (forms::mainForm->Winsock1.state() == platform::sckConnected && !state.loginPending) {
         platform::Bytes frame(frameSize);
         for (int i = 0; i < frameSize; ++i) {
             frame[static_cast<std::size_t>(i)] = r.sendRing(r.sendRead);
@@ -117,6 +117,7 @@ void LoginTask() {
         state.linkActive = -1;
         NotifyHall(HM_SEATED);
         skipFailure([&] { socket.sendData(platform::Bytes(state.loginFrame.begin(), state.loginFrame.end())); });
+        state.loginPending = false;
         state.linkWatchOn = true;
         state.linkWatchTick = 0;
         state.loginOn = false;

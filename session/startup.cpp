@@ -185,6 +185,7 @@ void StartUp() {
     model::state.log.logBanner = 0;
 
     state.oldWndProc = f.setWindowProc(HallWindowProc);
+    f.TimerHallWatch.setEnabled(true);
 }
 
 }  // namespace
@@ -194,6 +195,7 @@ void ConnectGameServer() {
     if (state.proxyType == 0) {
         f.Winsock1.remoteHost = state.gameServer.host;
         f.Winsock1.remotePort = state.gameServer.port;
+        state.loginPending = true;
         f.Winsock1.connect();
         f.TimerBong.setEnabled(true);
         state.loginOn = true;

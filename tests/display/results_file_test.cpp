@@ -99,12 +99,45 @@ TEST_F(ResultsFileTest, MissingHandsAndHandZero) {
     EXPECT_EQ(lines(2), std::vector<std::string>{"kept"});
 }
 
-TEST_F(ResultsFileTest, CountFromTheFileIsBounded) {
-    writeFile("[juNum:4]\r\ncount( 0 )=2000000000\r\ncount( 1 )=-5\r\ncount( 2 )=x\r\n");
+// A count is bounded by what the hand's section can hold (one key a line),
+// so a tampered count cannot make a load read thousands of keys or fill the
+// board with blank lines.
+TEST_F(ResultsFileTest, CountFromTheFileIsBoundedByTheKeysOfItsSection) {
+    writeFile("[juNum:4]\r\ncount( 0 )=2000000000\r\ncount( 1 )=-5\r\ncount( 2 )=x\r\n"
+              "count( 0 )( 0 )=first\r\n[juNum:5]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=other hand\r\n");
     display::LoadRoundResult(4);
-    EXPECT_EQ(board().State(0).listCount(), 1000);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"first", " ", " ", " "})) << "four keys in the section";
     EXPECT_EQ(board().State(1).listCount(), 0);
     EXPECT_EQ(board().State(2).listCount(), 0);
+}
+
+// The batched save writes what the key-by-key writes would have: the other
+// hands kept, the new hand's counts and lines in order, a second save of the
+// same hand overwriting in place.
+TEST_F(ResultsFileTest, SavingAHandKeepsTheOtherHandsAndItsKeysInOrder) {
+    writeFile("[juNum:1]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=hand one\r\n");
+    for (int i = 0; i <= 7; ++i) fill(i, {});
+    fill(0, {"a", "b"});
+    fill(3, {"c"});
+    display::SaveRoundResult(2);
+    std::string expected = "[juNum:1]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=hand one\r\n[juNum:2]\r\n";
+    for (int i = 0; i <= 7; ++i) {
+        const std::vector<std::string> stored = i == 0 ? std::vector<std::string>{"a", "b"}
+                                                : i == 3 ? std::vector<std::string>{"c"}
+                                                         : std::vector<std::string>{};
+        expected += "count( " + std::to_string(i) + " )=" + std::to_string(stored.size()) + "\r\n";
+        for (std::size_t j = 0; j < stored.size(); ++j)
+            expected += "count( " + std::to_string(i) + " )( " + std::to_string(j) + " )=" + stored[j] + "\r\n";
+    }
+    EXPECT_EQ(fileText(), expected);
+    // Saved again with fewer lines: counts and lines overwritten in place.
+    fill(0, {"z"});
+    display::SaveRoundResult(2);
+    display::LoadRoundResult(2);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(lines(3), (std::vector<std::string>{"c"}));
+    display::LoadRoundResult(1);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"hand one"}));
 }
 
 TEST_F(ResultsFileTest, ScoreSheetBoardReadsBackFromTheFile) {

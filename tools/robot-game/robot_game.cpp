@@ -308,12 +308,19 @@ Outcome play(const Options& options) {
     QProcess server;
     server.setProgram(QString::fromStdString(options.programs.server));
     // The server's waits shrink with the clients' clock, keeping the margin
-    // its defaults have over the clients' own countdowns.
+    // its defaults have over the clients' own countdowns, plus a stretch of
+    // wall-clock time that does not shrink: drawing the hand-start
+    // animations, starting processes and a busy machine's scheduling cost
+    // the same at every time scale. On a loaded two-core machine a robot's
+    // slowest answer (the dealer bet after the hand-start animations) came
+    // after up to 1.8 s at time scale 10; the waits there are 4.5 s and
+    // 6 s, more than twice that.
     int port = 0;
+    const double loadMargin = 3.0;
     QStringList serverArgs = {"--port", "0", "--hands", QString::number(options.hands), "--seed",
                               QString::number(options.seed), "--log", QString::fromStdString(logFile),
-                              "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
-                              QString::number(30.0 / scale)};
+                              "--turn-seconds", QString::number(15.0 / scale + loadMargin), "--ready-seconds",
+                              QString::number(30.0 / scale + loadMargin)};
     const bool watching = options.watchSeat >= 0 && options.watchSeat <= 3;
     if (watching)
         serverArgs << "--watch" << QString::fromStdString(std::string(kWatcherName) + ":" + std::to_string(options.watchSeat));
