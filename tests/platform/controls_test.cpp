@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,64 @@ TEST(ControlZOrder, ImagesAndLabelsStayUnderWindowedControls) {
     EXPECT_TRUE(under(title));
     EXPECT_LT(stackIndex(surface), stackIndex(entry));
     EXPECT_GT(stackIndex(after), stackIndex(title)) << "their own order is kept";
+}
+
+// A run of z-order changes over a mix of light and windowed controls gives
+// the stacking of a plain model: light controls below windowed ones, the
+// control brought to the front on top of its layer, the one sent back at the
+// bottom of its layer. A change that leaves a control where it is moves
+// nothing (Qt reports every restacking with a ZOrderChange event).
+TEST(ControlZOrder, ChangesFollowTheLayerModelAndOnlyMoveWhatIsOutOfPlace) {
+    TestForm f;
+    PictureBox holder(f, "Holder");  // the controls below are its only children
+    std::vector<std::unique_ptr<Control>> made;
+    std::vector<Control*> controls;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        if (i % 4 == 1) made.push_back(std::make_unique<TextBox>(holder, name));
+        else if (i % 4 == 3) made.push_back(std::make_unique<PictureBox>(holder, name));
+        else if (i % 2 == 0) made.push_back(std::make_unique<Image>(holder, name));
+        else made.push_back(std::make_unique<Label>(holder, name));
+        controls.push_back(made.back().get());
+    }
+    auto light = [](const Control* c) { return dynamic_cast<const PictureBox*>(c) == nullptr && dynamic_cast<const Image*>(c) != nullptr; };
+    // The model: bottom to top, the light ones first.
+    std::vector<Control*> lights, windowed;
+    for (Control* c : controls) (light(c) ? lights : windowed).push_back(c);
+    auto actual = [&] {
+        std::vector<Control*> order;
+        for (QObject* o : holder.widget()->children())
+            for (Control* c : controls)
+                if (c->widget() == o) order.push_back(c);
+        return order;
+    };
+    struct Counter : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ZOrderChange) ++changes;
+            return false;
+        }
+    } counter;
+    for (Control* c : controls) c->widget()->installEventFilter(&counter);
+
+    uint32_t seed = 12345;
+    for (int step = 0; step < 200; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        Control* c = controls[(seed >> 8) % controls.size()];
+        const int position = (seed >> 20) & 1;
+        std::vector<Control*>& layer = light(c) ? lights : windowed;
+        const bool inPlace = position == 0 ? layer.back() == c : layer.front() == c;
+        layer.erase(std::find(layer.begin(), layer.end(), c));
+        if (position == 0) layer.push_back(c);
+        else layer.insert(layer.begin(), c);
+        counter.changes = 0;
+        c->zOrder(position);
+        std::vector<Control*> expected = lights;
+        expected.insert(expected.end(), windowed.begin(), windowed.end());
+        ASSERT_EQ(actual(), expected) << "step " << step;
+        if (inPlace) EXPECT_EQ(counter.changes, 0) << "step " << step << ": in place, yet restacked";
+        EXPECT_TRUE(c->frontOfLayer() == (position == 0)) << "step " << step;
+    }
 }
 
 TEST(ControlKeys, KeyPreviewSeesKeysFirstAndMaySwallowThem) {

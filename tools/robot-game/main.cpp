@@ -28,7 +28,8 @@ const char* const usage =
     "there when the table closes (one more line per game: watcher of seat ...).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
-    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
+    "its processor time over the game and its peak resident memory (from /proc). At the end:\n"
     "games played, frames exchanged, refusals, failures. The games stop at the first\n"
     "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
     "2 for bad options.\n";
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         if (o.watched) std::printf("%s\n", o.watcher.summary().c_str());
+        for (const auto& u : o.usage)
+            std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);

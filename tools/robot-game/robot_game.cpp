@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -127,6 +128,28 @@ std::string WatcherOutcome::summary() const {
       << " frames shown, " << framesSent << " sent, " << refused << " refused; "
       << (faults.empty() ? "stayed to the end" : "FAIL");
     return s.str();
+}
+
+bool processUsage(long pid, double& cpuSeconds, long& peakKilobytes) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat(dir + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // Fields after the command name (which may hold spaces) in parentheses:
+    // state is field 3, utime 14 and stime 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    if (fields.size() < 13) return false;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / tick;
+    std::ifstream status(dir + "/status");
+    peakKilobytes = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peakKilobytes = std::atol(line.c_str() + 6);
+    return true;
 }
 
 Programs programsIn(const std::string& buildDir) {
@@ -536,6 +559,13 @@ Outcome play(const Options& options) {
         }
     }
 
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        for (pid_t pid : processesOf({programs[i]})) {
+            Outcome::Usage u;
+            u.name = i < names.size() ? names[i] : std::string(kWatcherName);  // the watcher's client comes last
+            if (processUsage(pid, u.cpuSeconds, u.peakKilobytes)) outcome.usage.push_back(u);
+        }
+    }
     // The clients stay at the closed table, as a player's would; end them and their halls.
     for (pid_t pid : processesOf(programs)) ::kill(pid, SIGKILL);
     if (watcherHall) halls.push_back(std::move(watcherHall));

@@ -61,6 +61,14 @@ struct Outcome {
     std::vector<std::string> clientFaults;   // clients that ended before the game did
     bool watched = false;
     WatcherOutcome watcher;
+    // Each client's use of the machine over the game, from /proc just before
+    // it is ended: processor time (user and system) and peak resident memory.
+    struct Usage {
+        std::string name;
+        double cpuSeconds = 0;
+        long peakKilobytes = 0;
+    };
+    std::vector<Usage> usage;
     bool passed() const {
         return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty() &&
                watcher.faults.empty();
@@ -76,6 +84,10 @@ bool layOutTable(const std::string& tableDir, const Programs& programs, const st
 // Plays one game; needs a QCoreApplication. Every process it starts is ended
 // before it returns.
 Outcome play(const Options& options);
+
+// A process's processor time (user and system, seconds) and peak resident
+// memory (kB) from /proc; false when it is gone.
+bool processUsage(long pid, double& cpuSeconds, long& peakKilobytes);
 
 // The checks of play(), on their own, for what a finished game left behind.
 // seats: the seat folders in order, login names robot1..robot4.
