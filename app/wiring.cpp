@@ -12,6 +12,7 @@
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
+#include "session/hall_watch.h"
 #include "session/leave_table.h"
 #include "session/reconnect.h"
 #include "session/scheduler.h"
@@ -47,6 +48,7 @@ void wireMainForm(forms::MainForm& f) {
     f.onUnload = session::Form_Unload;
     f.TimerBong.onTimer = session::TimerBong_Timer;
     f.TimerKeepAlive.onTimer = session::TimerKeepAlive_Timer;
+    f.TimerHallWatch.onTimer = session::TimerHallWatch_Timer;
     f.Winsock1.onDataArrival = session::Winsock1_DataArrival;
     f.Winsock1.onClose = session::Winsock1_Close;
     input::WireTableInput(f);

@@ -1,5 +1,6 @@
 #include "chat/chat_windows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -50,10 +51,15 @@ double LeadingNumber(const std::string& text) {
 
 // Adds the phrases "1" to "num" of the section to the list; every failing
 // step is skipped. The count is a 16-bit number: one that does not fit
-// leaves the list empty.
+// leaves the list empty. It never exceeds the section's keys other than
+// "num": a file cannot hold more phrases than it has lines.
 void FillPhrases(const model::classIniFile& ini, const std::string& section, platform::ListBox& list) {
     int16_t count = 0;
     platform::skipFailure([&] { count = platform::cint(LeadingNumber(ini.GetIniKey(section, "num"))); });
+    std::size_t keys = 0;
+    platform::skipFailure([&] { keys = ini.CountIniKeys(section); });
+    const int most = keys > 0 ? static_cast<int>(std::min<std::size_t>(keys - 1, 32767)) : 0;
+    if (count > most) count = static_cast<int16_t>(most);
     for (int i = 1; i <= count; ++i)
         platform::skipFailure([&] { list.addItem(ini.GetIniKey(section, std::to_string(i))); });
 }
@@ -156,6 +162,7 @@ void huifu_Form_Load() {
     const std::string file = platform::appPath() + "/chat.ini";
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
+    const model::IniBatch batch;  // the file is read once for both lists
     model::classIniFile ini;
     ini.INIFileName = file;
     FillPhrases(ini, "Phrase1", w.List1);

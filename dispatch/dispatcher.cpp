@@ -13,7 +13,7 @@ namespace {
 using Handler = void (*)(session::MessageInfo&);
 
 // The handler of each wire type 1 to 41, nullptr for a type that is passed
-// over (11 to 13, 24 to 28, 30 to 39, and the cases still to come).
+// over (11 to 13, 24 to 28, 30 to 39).
 constexpr int lastType = 41;
 const std::array<Handler, lastType + 1>& HandlerTable() {
     static const std::array<Handler, lastType + 1> table = [] {
@@ -39,6 +39,8 @@ const std::array<Handler, lastType + 1>& HandlerTable() {
         t[session::MSG_TABLE_CLOSED] = OnTableClosed;
         t[session::MSG_PLAYER_READY] = OnPlayerReady;
         t[session::MSG_RECONNECT_RESULT] = OnReconnectResult;
+        t[session::MSG_SEAT_SNAPSHOT] = OnSeatSnapshot;
+        t[session::MSG_TABLE_SNAPSHOT] = OnTableSnapshot;
         return t;
     }();
     return table;

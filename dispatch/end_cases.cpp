@@ -12,6 +12,7 @@
 #include "display/operate.h"
 #include "display/score.h"
 #include "display/state.h"
+#include "model/hall_window.h"
 #include "model/state.h"
 #include "model/waits.h"
 #include "platform/clock.h"
@@ -69,7 +70,7 @@ void MoveCoins(int16_t s, int64_t amount) {
 }
 
 void AddHandNumberRow() {
-    forms::heroForm->Num.addItem(PadRight(std::to_string(session::state.juNum), 12));
+    forms::heroForm->Num.addItem(display::HistoryHandRow(session::state.juNum));
 }
 
 // The money lines of one seat on the score board and its history row.
@@ -95,7 +96,7 @@ void WriteMoneyLines(int16_t s, int64_t a, bool pays, bool bet) {
     board.State(s).addItem(pays ? "    " : "扣税3%");
     board.State(s).addItem("最终分：" + std::to_string(n) + coinUnit);
     board.State(s + 4).addItem("最终分：" + std::to_string(n) + coinUnit);
-    history.Grade(s).addItem(PadRight(std::to_string(n), 9) + coinUnit);
+    history.Grade(s).addItem(display::HistoryAmountRow(n, coinUnit));
     history.sumScore(s).setCaption(std::to_string(SaturatingAdd(total, n)) + coinUnit);
     MoveCoins(s, n);
     ++(pays ? session::state.player(s).losses : session::state.player(s).wins);
@@ -110,7 +111,7 @@ void DrawnHandLines() {
         board.State(i).setForeColor(0);
         board.State(i).addItem("      黄  庄");
         board.State(i + 4).addItem("最终分：0金币");
-        forms::heroForm->Grade(i).addItem(PadRight("0", 9) + coinUnit);
+        forms::heroForm->Grade(i).addItem(display::HistoryAmountRow(0, coinUnit));
     }
 }
 
@@ -129,8 +130,8 @@ void BoardSequence() {
     s.btnDone(2) = false;
     s.readySent = 0;
     f.Sysmsg(1).clear();
+    if (s.watchMode != 0) return;  // no countdown runs, so no line names one
     f.Sysmsg(1).addItem("游戏将在15秒内开始");
-    if (s.watchMode != 0) return;
     s.readyCountOn = true;
     s.readyCountTick = 0;
     // The countdown's first step comes a full second from now.
@@ -160,8 +161,10 @@ void PlayersLeft(uint8_t goOn) {
     state.inGame = 0;
     s.lossHandled = -1;
     // The own seat gone with the others ends the client, whichever seat of
-    // the mask is the highest.
+    // the mask is the highest; the hall, minimised since the seating, comes
+    // back first (the client ends at once when it is gone).
     if ((leavers & own) != 0) {
+        model::RestoreHallWindow();
         f.Winsock1.close();
         forms::mainForm.unload();
         platform::endProgram();

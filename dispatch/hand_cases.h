@@ -33,4 +33,11 @@ void OnOperation(session::MessageInfo& info);
 // Another seat took its dealer bet: a bubble beside it.
 void OnDealerBet(session::MessageInfo& info);
 
+// A watcher joins a running hand: the table snapshot empties the table and
+// keeps the dealer, dice, wild tile and indicator tile; each seat snapshot
+// lays one seat's tiles in play on images taken from the wall's front on,
+// and the fourth completes the table (wall, indicator, rivers, pointers).
+void OnTableSnapshot(session::MessageInfo& info);
+void OnSeatSnapshot(session::MessageInfo& info);
+
 }  // namespace dispatch

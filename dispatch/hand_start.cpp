@@ -161,6 +161,18 @@ void OnHandStart(session::MessageInfo& info) {
 void OnWildTile(session::MessageInfo& info) {
     state.flipTile = static_cast<int16_t>(info.value(3) & 0xFF);
     state.wildTile = static_cast<int16_t>(info.value(2) & 0xFF);
+    // The player sees the wild tile's large face beside the table for the
+    // whole hand (the watcher's snapshot shows it on its own). The table
+    // reset at the next hand and leaving the table hide it again.
+    if (session::state.watchMode != 0) return;
+    const int suit = (state.wildTile & 0xF0) / 16, rank = state.wildTile & 0x0F;
+    const bool isTile = (suit == 1 && rank >= 1 && rank <= 7) ||
+                        ((suit == 2 || suit == 4 || suit == 8) && rank >= 1 && rank <= 9);
+    if (!isTile) return;  // a code that names no tile has no face to show
+    forms::MainForm& f = *forms::mainForm;
+    f.VQ_Image.setVisible(true);
+    const int code = 144 + 9 * model::BitToIndex(static_cast<uint8_t>(suit)) + rank - 1;
+    model::LoadResPicture(f.VQ_Image, model::state.pictures.picTile(code));
 }
 
 void OnDealerBet(session::MessageInfo& info) {

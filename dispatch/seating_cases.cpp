@@ -210,7 +210,12 @@ void OnPlayerLeft(session::MessageInfo&) {
     forms::MainForm& f = *forms::mainForm;
     const std::string name = FrameName(s.rawFrame, nameFirst, nameLast);
     // An empty name names nobody, not even an own seat that has no name yet.
-    if (!name.empty() && name == model::state.table.custom(0).name) platform::endProgram();
+    // The own name ends the client at once, once the hall the seating
+    // minimised is back.
+    if (!name.empty() && name == model::state.table.custom(0).name) {
+        model::RestoreHallWindow();
+        platform::endProgram();
+    }
     s.readyCountOn = false;
     for (int16_t i = 1; i <= 3; ++i) {
         if (name.empty() || model::state.table.custom(i).name != name) continue;

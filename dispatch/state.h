@@ -58,6 +58,16 @@ struct State {
     platform::Array<int16_t, 0, 4> showListOn;
     int16_t showListSet = 0;
     int16_t drawFrames = 0;
+    // The wall run of a watcher's snapshot: the tiles in play are laid on the
+    // images from MJPOINT on, wallRunPos counting those taken (the next is
+    // (MJPOINT + wallRunPos) mod 144). wallRunEnd is the largest front counter
+    // of the snapshot's seat frames (the run's bound, and how far MJPOINT
+    // moves), wallRunMin the smallest back counter (how far MJFIRST moves);
+    // wallRunCount holds each relative seat's number of discards.
+    int16_t wallRunPos = 0;
+    int16_t wallRunEnd = 0;
+    int16_t wallRunMin = 0;
+    platform::Array<int16_t, 0, 3> wallRunCount;
 
     void reset() { *this = State{}; }
 };

@@ -28,7 +28,7 @@ model::SeatHand& seatHand(int relative) { return model::state.table.custom(relat
 
 void Receive(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles, int16_t afterFlower) {
     if (session::state.watchMode != 0)
-        display::ReceiveTilesWatch(seatMask, count, tiles);
+        display::ReceiveTilesWatch(seatMask, count, tiles, afterFlower);
     else
         display::ReceiveTiles(seatMask, count, tiles, afterFlower);
 }

@@ -9,6 +9,7 @@
 #include "dispatch/state.h"
 #include "display/state.h"
 #include "input/state.h"
+#include "model/debug_log.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
 #include "model/state.h"
@@ -241,16 +242,29 @@ void receiveForOwnSeat(uint8_t count, platform::Array<int16_t, 0, 11>& tiles) {
         return;
     }
     auto& dispatchState = dispatch::state;
+    int found = -1;
     if (dispatchState.flowerPending != 0) {
         // The replacement of a flower goes where the flower stood.
-        int found = -1;
         for (int j = f; j <= f + c - 1; ++j) {
             if (h.mj(j).value < 10) {
                 found = j;
                 break;
             }
         }
-        if (found < 0) platform::fail(platform::FailureKind::InvalidCall, "no flower in the hand to replace");
+        if (found < 0) {
+            // No flower to replace: the game goes on, the tile joins the
+            // hand as a draw from the back of the wall, where replacements
+            // come from.
+            const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
+            platform::skipFailure([&] {
+                model::WriteLog("flower replacement with no flower in the hand: tile " + std::to_string(v) +
+                                    " taken in as a draw", 0);
+            });
+            dispatchState.flowerPending = static_cast<int16_t>(dispatchState.flowerPending - 1);
+            state.frontDraw = 0;
+        }
+    }
+    if (found >= 0) {
         const int16_t v = static_cast<int16_t>(tiles(3) & 0xFF);
         platform::Image& wallTile = tileImage(dispatch::state.MJFIRST);
         model::TileSlot& slot = h.mj(found);
@@ -409,6 +423,7 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
     if (sound.soundOn == -1) model::PlayWave(sound.soundFile(2), 0);
 
     long picture = 0;
+    long banner = 0;
     std::string suffix;
     switch (kind) {
     case OP_CHOW: picture = 428 + side; suffix = model::chowVoiceSuffix; break;
@@ -416,9 +431,15 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
     case OP_EXPOSED_KONG:
     case OP_CONCEALED_KONG: picture = 434 + side; suffix = model::kongVoiceSuffix; break;
     case OP_SINGLE_KONG: {
-        // The lone Red Dragon and the wild tile have no word of their own here.
+        // The lone Red Dragon and the wild tile have no bubble of their own:
+        // their banner stands in its place, so no bubble shows a word left
+        // over from an earlier claim.
         const bool redDragon = (tiles(2) / 16) % 16 == 1 && tiles(2) % 16 == 5;
-        if (!redDragon && tiles(2) != dispatch::state.wildTile) {
+        if (redDragon)
+            banner = 187;
+        else if (tiles(2) == dispatch::state.wildTile)
+            banner = 188;
+        else {
             picture = 434 + side;
             suffix = model::kongVoiceSuffix;
         }
@@ -432,6 +453,9 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
         form.Words.setVisible(false);
         model::LoadResPicture(bubble, picture);
         if (sound.soundOn != 0) file = VoiceFileName(side, suffix);
+    } else if (banner != 0) {
+        bubble.setVisible(false);
+        model::LoadResPicture(form.Words, banner);
     }
     // An empty name stops the discard sound and plays nothing.
     if (sound.soundOn != 0) {
@@ -446,6 +470,11 @@ void announce(int side, int16_t kind, const platform::Array<int16_t, 0, 2>& tile
         if (i == side) continue;
         form.Speak(i - 1).setVisible(false);
         form.Words.setVisible(false);
+    }
+    // The bubble task takes the banner away with the bubbles.
+    if (banner != 0) {
+        form.Words.setVisible(true);
+        form.Words.zOrder(0);
     }
 }
 
@@ -582,8 +611,9 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
         model::ShowTilePicture(ind, static_cast<int16_t>(36 * d + 9 * suitIndex(tile) + rank - 1));
         const platform::PictureBox& surface = mainForm().Pic1;
         const float surfaceW = surface.width() / 15.0f, surfaceH = surface.height() / 15.0f;
-        // Centred with the image's size from before the resize.
-        image.move((surfaceW - image.width()) / 2, (surfaceH - image.height()) / 2, table().tileW(d), table().tileH(d));
+        // Centred with the size it is shown at, whatever size the image had before.
+        const float w = table().tileW(d), ht = table().tileH(d);
+        image.move((surfaceW - w) / 2, (surfaceH - ht) / 2, w, ht);
         // The right seat's discard goes behind the other images of the table.
         image.zOrder(d == 3 ? 1 : 0);
         h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
@@ -885,6 +915,8 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             tileImage(h.mj(checkedSlot(j)).ind).zOrder(side == 1 ? 0 : 1);
     }
     mainForm().Speak(0).zOrder(0);
+    // A kong's banner shown in place of a bubble stays over it all.
+    if (mainForm().Words.visible()) mainForm().Words.zOrder(0);
 }
 
 void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values) {

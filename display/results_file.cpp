@@ -15,7 +15,7 @@ namespace display {
 namespace {
 
 // A stored count is read from a file: a list never takes more lines than
-// this, whatever the file says.
+// this, whatever the file says, nor more than the hand's section has keys.
 constexpr long kMostLinesPerList = 1000;
 
 model::classIniFile resultsFile() {
@@ -48,6 +48,8 @@ long countOf(const std::string& text) {
 std::string ResultsFilePath() { return resultsFile().INIFileName; }
 
 void SaveRoundResult(int16_t number) {
+    // One hand is some 70 keys: the file is read and replaced once for all.
+    const model::IniBatch batch;
     const model::classIniFile ini = resultsFile();
     const std::string section = sectionOf(number);
     for (int i = 0; i <= 7; ++i) {
@@ -61,8 +63,12 @@ void SaveRoundResult(int16_t number) {
 
 void LoadRoundResult(int16_t number) {
     if (number == 0) return;
+    const model::IniBatch batch;
     const model::classIniFile ini = resultsFile();
     const std::string section = sectionOf(number);
+    // Each line of a list is a key of its own in the section.
+    long linesStored = 0;
+    platform::skipFailure([&] { linesStored = static_cast<long>(ini.CountIniKeys(section)); });
     forms::ScoreForm& board = *forms::scoreForm;
     for (int i = 0; i <= 3; ++i) {
         platform::skipFailure([&] { board.State(i).setForeColor(platform::vbBlack); });
@@ -72,7 +78,7 @@ void LoadRoundResult(int16_t number) {
         const std::string countText = ini.GetIniKey(section, countKey(i));
         // A missing section or key: this list and the ones after keep their lines.
         if (countText.empty()) return;
-        const long k = countOf(countText);
+        const long k = std::min(countOf(countText), linesStored);
         std::vector<std::string> lines;
         for (long j = 0; j < k; ++j) {
             std::string text = ini.GetIniKey(section, lineKey(i, static_cast<int>(j)));

@@ -29,6 +29,12 @@ void SaveRoundResult(int16_t number);
 // Puts a stored hand back into the score board's lists (0 does nothing).
 void LoadRoundResult(int16_t number);
 
+// The history board's rows, one format for every writer (the settlement
+// and the score sheet): the hand number filled with blanks to 12
+// characters; an amount filled with blanks to 9 characters, then its unit.
+std::string HistoryHandRow(int16_t hand);
+std::string HistoryAmountRow(int64_t amount, const std::string& unit);
+
 // The boards' events: bound to the windows by the app's wiring.
 void ScoreFormLoad(forms::ScoreForm& board);
 void HeroFormLoad(forms::HeroForm& board);
@@ -38,7 +44,7 @@ void HeroCloseClick();
 // A press on a list selects its row in the other lists of the history.
 void HeroGradeMouseDown(int seat);
 void HeroNumMouseDown();
-// A double-click on a row shows that hand's board.
+// A double-click on a row shows the board of the hand that row belongs to.
 void HeroGradeDblClick(int seat);
 void HeroNumDblClick();
 

@@ -210,7 +210,7 @@ void ShowScoreSheet() {
         session.player(s).title = titleOf(s);
         main.Level(s).setCaption(session.player(s).title);
     }
-    history.Num.addItem(model::PadLeft(std::to_string(session::state.juNum), 12));
+    history.Num.addItem(HistoryHandRow(session::state.juNum));
     for (int s = 0; s <= 3; ++s) {
         board.State(s).addItem("   房间条数:  " + std::to_string(item(s, 0)));
         board.State(s).addItem(" ");
@@ -238,7 +238,7 @@ void ShowScoreSheet() {
         board.State(s).addItem("胡牌总分：" + std::to_string(model::state.table.custom(s).huScore) + unit);
         board.State(s).addItem("");
         board.State(s + 4).addItem("最终分：" + std::to_string(result) + unit);
-        history.Grade(s).addItem(model::PadLeft(std::to_string(result), 9) + unit);
+        history.Grade(s).addItem(HistoryAmountRow(result, unit));
         history.sumScore(s).setCaption(std::to_string(st.totalValue(s)) + unit);
     }
     for (int s = 0; s <= 3; ++s) board.State(s).addItem("最终分：" + std::to_string(st.roundValue(s)) + unitOf(s));
@@ -256,13 +256,16 @@ void ShowScoreSheet() {
     session.readySent = 0;
     session.turnCountOn = false;
     main.Sysmsg(1).clear();
-    main.Sysmsg(1).addItem("游戏将在15秒内开始");
+    // The line names the countdown that runs: 5 s for a robot, 15 s for a
+    // player; a watcher has none, so it reads nothing.
+    const int16_t countdown = session.robotMode != 0 ? 5 : 15;
+    if (session.watchMode == 0) main.Sysmsg(1).addItem("游戏将在" + std::to_string(countdown) + "秒内开始");
     if (session.watchMode == 0) {
         session.readyCountOn = true;
         session.readyCountTick = 0;
         // The countdown steps a second after this mark, not at its first run.
         session.readyMark = platform::clockSeconds();
-        session.timeLeft = session.robotMode != 0 ? 5 : 15;
+        session.timeLeft = countdown;
         main.Number.setCaption(std::to_string(session.timeLeft));
         main.Number.setForeColor(0x00FF00);
         main.Number.setVisible(true);

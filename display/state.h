@@ -41,6 +41,15 @@ struct State {
     platform::Array<uint8_t, 0, 15> opSeat;
     uint8_t opCount = 0;
 
+    // The watcher's table: -1 once it has been drawn whole from the server's
+    // snapshot; from then on a discard is shown enlarged at the centre and
+    // another seat's claim is announced, each with its pause. Never cleared.
+    int16_t watchShow = 0;
+    // The discarder's river cursor before the latest discard was laid in its
+    // rows, so that a claim can put the cursor back (watcher's table).
+    int16_t lastRiverX = 0;
+    int16_t lastRiverY = 0;
+
     void reset() { *this = State{}; }
 };
 

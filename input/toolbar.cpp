@@ -76,15 +76,17 @@ void CentreOverTable(platform::Form& window) {
 }
 
 // 0: the chat box as one message, with no flood guard, unlike Enter. A
-// watcher sends no chat; a box that is empty or blank, with no whisper
-// target, keeps its text.
+// watcher sends no chat; a box that is empty or blank, or holds only the
+// whisper prefix, keeps its text.
 void SendChatBox() {
     if (session::state.watchMode != 0) return;
     forms::MainForm& f = *forms::mainForm;
     session::MessageInfo info = chat::ChatRecord();
     std::string& chatText = session::state.chatText;
     chatText = f.Chat.text();
-    if (chatText.empty() || TrimSpaces(chatText) == chat::state.whisperPrefix) return;
+    // A box that holds only the whisper prefix (which ends in a blank) has
+    // nothing to say, as with Enter.
+    if (chatText.empty() || TrimSpaces(chatText) == TrimSpaces(chat::state.whisperPrefix)) return;
     if (chat::WhisperIn(chatText)) {
         info.value(1) = chat::state.whisperSeat;
         chatText = chat::WhisperText(chat::AfterPrefix(chatText));

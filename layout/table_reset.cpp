@@ -6,6 +6,7 @@
 #include "model/image_resource.h"
 #include "model/state.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/talk.h"
 #include "session/state.h"
 
 namespace layout {
@@ -173,6 +174,9 @@ void ResetTableView() {
     f.Words.setVisible(false);
     for (int i = 0; i <= 5; ++i) f.Chi(i).setVisible(false);
     for (int i = 0; i <= 4; ++i) f.Gang(i).setVisible(false);
+    // The chat history window, when it was ever opened, does not stand over
+    // a new hand or over the hall.
+    if (forms::talk.loaded()) forms::talk->hide();
 
     // 3. and 4. The wall tile sizes.
     setWallTileSizes();

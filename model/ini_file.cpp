@@ -40,6 +40,10 @@ void classIniFile::DelIniSec(const std::string& section) const {
     platform::profile::writeString(section, std::nullopt, std::nullopt, INIFileName);
 }
 
+std::size_t classIniFile::CountIniKeys(const std::string& section) const {
+    return platform::profile::keyCount(section, INIFileName);
+}
+
 void classIniFile::SetIniPath(const std::string& folder, const std::string& fileName) {
     std::size_t folderEnd = folder.size();
     while (folderEnd > 0 && isSeparator(folder[folderEnd - 1])) --folderEnd;

@@ -9,13 +9,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QTextOption>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/shared_picture.h"
 #include "platform/widgets_internal.h"
 
 namespace platform {
@@ -53,13 +56,6 @@ int vbShift(Qt::KeyboardModifiers m) {
 }
 
 QPixmap* pixmapOf(const std::shared_ptr<void>& p) { return static_cast<QPixmap*>(p.get()); }
-
-std::shared_ptr<void> decodePicture(const Bytes& data) {
-    QPixmap pm;
-    if (data.empty() || !pm.loadFromData(data.data(), static_cast<uint>(data.size())))
-        fail(FailureKind::File, "invalid picture");
-    return std::shared_ptr<void>(new QPixmap(std::move(pm)), [](void* p) { delete static_cast<QPixmap*>(p); });
-}
 
 std::string pictureIdOf(const Bytes& data) {
     QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
@@ -165,11 +161,22 @@ void MouseRouter::move(QMouseEvent* e) {
 
 // ---- ControlWidget: images, picture boxes, labels ----
 
+namespace {
+// The widgets of the light controls alive now.
+std::unordered_set<const QObject*>& lightWidgets() {
+    static std::unordered_set<const QObject*> set;
+    return set;
+}
+}  // namespace
+
+bool isLightWidget(const QObject* w) { return lightWidgets().count(w) != 0; }
+
 ControlWidget::ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c), router_(c) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoMousePropagation);
-    if (dynamic_cast<PictureBox*>(c)) setFocusPolicy(Qt::ClickFocus);
 }
+
+ControlWidget::~ControlWidget() { lightWidgets().erase(this); }
 
 void ControlWidget::keyPressEvent(QKeyEvent* e) {
     Form& f = control->form();
@@ -179,31 +186,35 @@ void ControlWidget::keyPressEvent(QKeyEvent* e) {
 void ControlWidget::keyReleaseEvent(QKeyEvent* e) { dispatchKeyUp(control->form(), control, e); }
 
 void ControlWidget::paintEvent(QPaintEvent*) {
+    const Control::Kind kind = control->kind();
+    if (kind == Control::Kind::Windowed) return;
     QPainter p(this);
-    if (auto* box = dynamic_cast<PictureBox*>(control)) {
-        p.fillRect(rect(), colorFromBgr(box->backColor_, palette().color(QPalette::Button)));
-        if (QPixmap* pm = pixmapOf(box->pixmap_)) {
-            if (box->stretch_) p.drawPixmap(rect(), *pm);
-            else p.drawPixmap(0, 0, *pm);
+    if (kind == Control::Kind::PictureBox || kind == Control::Kind::Image) {
+        auto* image = static_cast<Image*>(control);
+        if (kind == Control::Kind::PictureBox)
+            p.fillRect(rect(), colorFromBgr(static_cast<PictureBox*>(control)->backColor_, palette().color(QPalette::Button)));
+        if (image->picture_) {
+            const QPixmap& pm = image->picture_->pixmap();
+            if (image->stretch_) p.drawPixmap(rect(), pm);
+            else p.drawPixmap(0, 0, pm);
         }
         return;
     }
-    if (auto* image = dynamic_cast<Image*>(control)) {
-        if (QPixmap* pm = pixmapOf(image->pixmap_)) {
-            if (image->stretch_) p.drawPixmap(rect(), *pm);
-            else p.drawPixmap(0, 0, *pm);
-        }
-        return;
-    }
-    if (auto* label = dynamic_cast<Label*>(control)) {
+    {
+        auto* label = static_cast<Label*>(control);
         if (label->backStyle_ == 1)
             p.fillRect(rect(), colorFromBgr(label->backColor_, palette().color(QPalette::Button)));
         p.setPen(colorFromBgr(label->foreColor_, Qt::black));
         p.setFont(font());
-        int flags = Qt::AlignTop;
-        flags |= label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        flags |= Qt::TextWordWrap;  // captions always wrap at the label's width; WordWrap only matters to sizing
-        p.drawText(rect(), flags, QString::fromStdString(label->caption_));
+        const Qt::Alignment across =
+            label->alignment_ == 1 ? Qt::AlignRight : label->alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        // Captions wrap at the label's width (WordWrap only matters to
+        // sizing): between words, and inside a word that is wider than the
+        // label, so a long name goes on to the next line instead of being cut.
+        // A label sized to its caption holds it on one line.
+        QTextOption option(across | Qt::AlignTop);
+        option.setWrapMode(label->autoSize_ ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p.drawText(QRectF(rect()), QString::fromStdString(label->caption_), option);
     }
 }
 
@@ -342,54 +353,106 @@ void Control::setEnabled(bool v) {
     if (widget_ && !dynamic_cast<ControlWidget*>(widget_)) widget_->setEnabled(v);
 }
 
+void Control::setKind(Kind k) {
+    kind_ = k;
+    if (!widget_) return;
+    if (k == Kind::Image || k == Kind::Label) lightWidgets().insert(widget_);
+    else lightWidgets().erase(widget_);
+}
+
 namespace {
 // Images and labels are drawn on their container's own surface, so they lie
 // under every picture box, text box, list box, browser and video control of
 // that container, whatever the order they were made or moved in; the z-order
-// ranks them among their own kind.
-bool lightweight(const QWidget* w) {
-    const auto* cw = dynamic_cast<const ControlWidget*>(w);
-    if (!cw || !cw->control || dynamic_cast<const PictureBox*>(cw->control)) return false;
-    return dynamic_cast<const Image*>(cw->control) || dynamic_cast<const Label*>(cw->control);
+// ranks them among their own kind. The container's children are kept in that
+// order (light ones below, windowed ones above), so a change of order walks
+// down from the top through the few windowed controls to the first light one
+// and moves the control only when it is not in place already.
+
+// The stacked siblings: child widgets that are not windows of their own.
+bool stacked(const QObject* o) { return o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow(); }
+
+// A light control to the top of the light ones, under the lowest windowed sibling.
+void raiseLight(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return w->raise();
+    const QObjectList& siblings = parent->children();
+    QWidget* lowestWindowed = nullptr;
+    bool seenSelf = false, windowedUnderSelf = false;
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        const QObject* o = siblings[i];
+        if (!stacked(o)) continue;
+        if (o == w) {
+            seenSelf = true;
+            continue;
+        }
+        if (isLightWidget(o)) break;
+        lowestWindowed = static_cast<QWidget*>(const_cast<QObject*>(o));
+        windowedUnderSelf = seenSelf;
+    }
+    if (seenSelf && !windowedUnderSelf) return;  // already the top light control
+    if (lowestWindowed) w->stackUnder(lowestWindowed);
+    else w->raise();
 }
 
-// Moves a lightweight control's widget under the lowest windowed sibling.
-void keepUnderWindowed(QWidget* w) {
+// A windowed control to the bottom of the windowed ones, over every light one.
+void lowerWindowed(QWidget* w) {
     QWidget* parent = w->parentWidget();
-    if (!parent) return;
-    for (QObject* o : parent->children()) {  // bottom to top
-        auto* sibling = qobject_cast<QWidget*>(o);
-        if (!sibling || sibling == w || sibling->isWindow() || lightweight(sibling)) continue;
-        if (parent->children().indexOf(sibling) < parent->children().indexOf(w)) w->stackUnder(sibling);
-        return;
+    if (!parent) return w->lower();
+    const QObjectList& siblings = parent->children();
+    QWidget* lowestOther = nullptr;
+    bool selfLowest = false;
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        const QObject* o = siblings[i];
+        if (!stacked(o)) continue;
+        if (isLightWidget(o)) break;
+        if (o == w) {
+            selfLowest = true;
+            continue;
+        }
+        lowestOther = static_cast<QWidget*>(const_cast<QObject*>(o));
+        selfLowest = false;
     }
+    if (selfLowest) return;
+    if (lowestOther) w->stackUnder(lowestOther);
+    else w->raise();
+}
+
+// The first (bottom) or last (top) stacked sibling.
+const QObject* endSibling(const QWidget* w, bool top) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return w;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype k = 0; k < siblings.size(); ++k) {
+        const QObject* o = siblings[top ? siblings.size() - 1 - k : k];
+        if (stacked(o)) return o;
+    }
+    return nullptr;
 }
 }  // namespace
 
 void Control::zOrder(int position) {
     if (!widget_) return;
+    const bool light = kind_ == Kind::Image || kind_ == Kind::Label;
     if (position == 0) {
-        widget_->raise();
-        if (lightweight(widget_)) keepUnderWindowed(widget_);
+        if (light) raiseLight(widget_);
+        else if (endSibling(widget_, true) != widget_) widget_->raise();
         return;
     }
-    widget_->lower();
-    if (lightweight(widget_) || !widget_->parentWidget()) return;
-    // A windowed control sent back still lies over the images and labels.
-    const QObjectList siblings = widget_->parentWidget()->children();
-    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
-        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-        if (sibling && sibling != widget_ && lightweight(sibling)) sibling->lower();
+    if (light) {
+        if (endSibling(widget_, false) != widget_) widget_->lower();
+    } else {
+        // A windowed control sent back still lies over the images and labels.
+        lowerWindowed(widget_);
     }
 }
 
 bool Control::frontOfLayer() const {
     if (!widget_ || !widget_->parentWidget()) return true;
-    const bool light = lightweight(widget_);
-    const QObjectList siblings = widget_->parentWidget()->children();
+    const bool light = isLightWidget(widget_);
+    const QObjectList& siblings = widget_->parentWidget()->children();
     for (qsizetype i = siblings.indexOf(widget_) + 1; i < siblings.size(); ++i) {
-        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-        if (sibling && !sibling->isWindow() && lightweight(sibling) == light) return false;
+        if (stacked(siblings[i]) && isLightWidget(siblings[i]) == light) return false;
     }
     return true;
 }
@@ -410,10 +473,14 @@ void Control::setMousePointer(int pointer) {
     switch (pointer) {
     case vbCustom:
         if (!mouseIcon_.empty()) {
-            QPixmap pm;
-            if (pm.loadFromData(mouseIcon_.data(), static_cast<uint>(mouseIcon_.size()))) {
-                widget_->setCursor(QCursor(pm, 0, 0));
-                return;
+            try {
+                const QPixmap& pm = sharedPicture(mouseIcon_)->pixmap();
+                if (!pm.isNull()) {
+                    widget_->setCursor(QCursor(pm, 0, 0));
+                    return;
+                }
+            } catch (const Failure&) {
+                // not a picture: the default pointer
             }
         }
         widget_->unsetCursor();
@@ -463,51 +530,53 @@ void Control::copyFrom(const Control& p) {
 
 Image::Image(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
-    keepUnderWindowed(widget());
+    setKind(Kind::Image);
+    raiseLight(widget());
 }
 
-void Image::showPicture(const Bytes& data, const char* origin) {
-    std::shared_ptr<void> pm;
+void Image::showPicture(const uint8_t* data, std::size_t size, const char* origin) {
+    std::shared_ptr<const SharedPicture> picture;
     try {
-        pm = decodePicture(data);
+        picture = sharedPicture(data, size);
     } catch (const Failure&) {
         fail(FailureKind::File, name() + ": invalid picture from " + origin);
     }
-    picture_ = data;
-    pixmap_ = std::move(pm);
-    pictureId_ = pictureIdOf(data);
-    if (!stretch_ && !dynamic_cast<PictureBox*>(this)) move(left(), top(), naturalWidth(), naturalHeight());
-    if (auto* box = dynamic_cast<PictureBox*>(this); box && box->autoSize())
+    const bool same = picture == picture_;
+    picture_ = std::move(picture);
+    const bool box = kind() == Kind::PictureBox;
+    if ((!stretch_ && !box) || (box && static_cast<PictureBox*>(this)->autoSize()))
         move(left(), top(), naturalWidth(), naturalHeight());
-    if (widget()) widget()->update();
+    if (widget() && !same) widget()->update();
 }
 
-void Image::setPicture(const Bytes& data) { showPicture(data, "data"); }
+void Image::setPicture(const Bytes& data) { showPicture(data.data(), data.size(), "data"); }
 
 void Image::loadPicture(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) fail(FailureKind::File, "cannot open " + path);
-    QByteArray all = f.readAll();
-    showPicture(Bytes(all.begin(), all.end()), path.c_str());
+    const QByteArray all = f.readAll();
+    showPicture(reinterpret_cast<const uint8_t*>(all.constData()), static_cast<std::size_t>(all.size()), path.c_str());
 }
 
 void Image::clearPicture() {
-    picture_.clear();
-    pixmap_.reset();
-    pictureId_.clear();
+    picture_.reset();
     if (widget()) widget()->update();
 }
 
-bool Image::hasPicture() const { return pixmap_ != nullptr; }
-std::string Image::pictureId() const { return pictureId_; }
-int Image::pictureWidth() const { return pixmap_ ? pixmapOf(pixmap_)->width() : 0; }
-int Image::pictureHeight() const { return pixmap_ ? pixmapOf(pixmap_)->height() : 0; }
+const Bytes& Image::pictureData() const {
+    static const Bytes none;
+    return picture_ ? picture_->bytes() : none;
+}
+bool Image::hasPicture() const { return picture_ != nullptr; }
+std::string Image::pictureId() const { return picture_ ? picture_->id() : std::string(); }
+int Image::pictureWidth() const { return picture_ ? picture_->size().width() : 0; }
+int Image::pictureHeight() const { return picture_ ? picture_->size().height() : 0; }
 float Image::naturalWidth() const { return float(pictureWidth()) * container().unitsPerPixel(); }
 float Image::naturalHeight() const { return float(pictureHeight()) * container().unitsPerPixel(); }
 
 void Image::setStretch(bool v) {
     stretch_ = v;
-    if (!v && hasPicture() && !dynamic_cast<PictureBox*>(this))
+    if (!v && hasPicture() && kind() != Kind::PictureBox)
         move(left(), top(), naturalWidth(), naturalHeight());
     if (widget()) widget()->update();
 }
@@ -517,8 +586,6 @@ void Image::copyFrom(const Control& prototype) {
     if (auto* p = dynamic_cast<const Image*>(&prototype)) {
         stretch_ = p->stretch_;
         picture_ = p->picture_;
-        pixmap_ = p->pixmap_;
-        pictureId_ = p->pictureId_;
         if (widget()) widget()->update();
     }
 }
@@ -527,7 +594,13 @@ void Image::copyFrom(const Control& prototype) {
 
 PictureBox::PictureBox(Container& container, std::string name)
     : Image(container, std::move(name)), Container(vbPixels) {
+    setKind(Kind::PictureBox);
     widget()->raise();  // a windowed control: made over everything before it
+    // A picture box takes the keyboard focus when clicked, also through the
+    // images and labels on it, so the table's keys work after a click on
+    // the table. (Set here: while Image's constructor runs, the control is
+    // no picture box yet.)
+    widget()->setFocusPolicy(Qt::ClickFocus);
 }
 
 void PictureBox::setBackColor(uint32_t bgr) {
@@ -552,7 +625,8 @@ void PictureBox::copyFrom(const Control& prototype) {
 
 Label::Label(Container& container, std::string name) : Control(container, std::move(name)) {
     attach(new ControlWidget(this, container.area()));
-    keepUnderWindowed(widget());
+    setKind(Kind::Label);
+    raiseLight(widget());
 }
 
 void Label::setCaption(const std::string& text) {
@@ -630,6 +704,9 @@ void setColors(QWidget* w, QPalette::ColorRole role, uint32_t bgr) {
 ListBox::ListBox(Container& container, std::string name) : Control(container, std::move(name)) {
     auto* w = new ListWidget(this, container.area());
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line wider than the list is cut at its edge, as a list box of the
+    // original platform does, not shortened with an ellipsis.
+    w->setTextElideMode(Qt::ElideNone);
     w->setFrameShape(QFrame::NoFrame);
     attach(w);
 }

@@ -21,6 +21,7 @@ namespace platform {
 class Container;
 class Form;
 class ControlWidget;
+class SharedPicture;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -122,6 +123,11 @@ public:
 protected:
     // Subclasses that build their own widget create it here before attach().
     void attach(QWidget* w);
+    // Images and labels are light: drawn on their container's surface, under
+    // its windowed controls. Each control knows which it is.
+    enum class Kind : uint8_t { Windowed, Image, PictureBox, Label };
+    void setKind(Kind k);
+    Kind kind() const { return kind_; }
     virtual void applyFont();
     void applyGeometry();
 
@@ -142,6 +148,7 @@ private:
     float fontSize_ = 9;
     bool fontBold_ = false;
     QWidget* widget_ = nullptr;  // owned by the Qt parent chain; deleted in the destructor
+    Kind kind_ = Kind::Windowed;
 };
 
 // Something that holds controls: a form or a picture box. Its scale mode
@@ -178,7 +185,7 @@ public:
     void clearPicture();
     bool hasPicture() const;
     // The picture's bytes as they were set ("" for none), to copy it elsewhere.
-    const Bytes& pictureData() const { return picture_; }
+    const Bytes& pictureData() const;
     // The resource id the generator wrote into the picture, "" for none.
     std::string pictureId() const;
     // The picture's size in pixels, and in the container's units.
@@ -194,10 +201,9 @@ public:
 
 protected:
     friend class ControlWidget;
-    void showPicture(const Bytes& data, const char* origin);
-    Bytes picture_;
-    std::shared_ptr<void> pixmap_;  // the decoded picture (a QPixmap)
-    std::string pictureId_;
+    void showPicture(const uint8_t* data, std::size_t size, const char* origin);
+    // The picture, shared with every control that shows the same bytes.
+    std::shared_ptr<const SharedPicture> picture_;
     bool stretch_ = false;
 };
 

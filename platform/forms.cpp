@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/application.h"
+#include "platform/shared_picture.h"
 #include "platform/widgets_internal.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ protected:
         if (!form) return;
         QPainter p(this);
         p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
-        if (QPixmap* pm = pixmapOf(form->pixmap_)) p.drawPixmap(0, 0, *pm);
+        if (form->picture_) p.drawPixmap(0, 0, form->picture_->pixmap());
         if (QPixmap* pm = pixmapOf(form->painting_)) p.drawPixmap(0, 0, *pm);
     }
     void closeEvent(QCloseEvent* e) override {
@@ -231,9 +232,9 @@ void Form::startDrag() {
 
 void Form::paintPicture(const Bytes& picture, float destX, float destY, float destWidth, float destHeight,
                         float srcX, float srcY, float srcWidth, float srcHeight) {
-    std::shared_ptr<void> decoded = decodePicture(picture);
-    QPixmap* source = pixmapOf(decoded);
-    if (!source || !window_) return;
+    const PictureRef decoded = sharedPicture(picture);
+    const QPixmap* source = &decoded->pixmap();
+    if (source->isNull() || !window_) return;
     const float unit = unitsPerPixel();
     auto px = [unit](float v) { return static_cast<int>(std::lround(v / unit)); };
     const QSize need(std::max(1, px(width_ / 15.0f * unit)), std::max(1, px(height_ / 15.0f * unit)));
@@ -269,8 +270,7 @@ uint32_t Form::point(float x, float y) const {
     auto bgr = [](QColor c) {
         return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
     };
-    for (const std::shared_ptr<void>* layer : {&painting_, &pixmap_}) {
-        QPixmap* pm = pixmapOf(*layer);
+    for (const QPixmap* pm : std::initializer_list<const QPixmap*>{pixmapOf(painting_), picture_ ? &picture_->pixmap() : nullptr}) {
         if (!pm || !QRect(QPoint(0, 0), pm->size()).contains(at)) continue;
         const QColor c = pm->toImage().pixelColor(at);
         if (c.alpha() > 0) return bgr(c);
@@ -296,18 +296,16 @@ void Form::setBackColor(uint32_t bgr) {
 }
 
 void Form::setPicture(const Bytes& data) {
-    pixmap_ = decodePicture(data);
-    picture_ = data;
+    picture_ = sharedPicture(data);
     if (window_) window_->update();
 }
 
 void Form::clearPicture() {
-    pixmap_.reset();
-    picture_.clear();
+    picture_.reset();
     if (window_) window_->update();
 }
 
-std::string Form::pictureId() const { return pictureIdOf(picture_); }
+std::string Form::pictureId() const { return picture_ ? picture_->id() : std::string(); }
 
 namespace {
 // Holds an object until Qt's deferred deletion runs, which happens only when

@@ -128,8 +128,7 @@ private:
     int alpha_ = 255;
     bool enabled_ = true;
     uint32_t backColor_ = 0x8000000F;
-    Bytes picture_;
-    std::shared_ptr<void> pixmap_;
+    std::shared_ptr<const SharedPicture> picture_;
     std::shared_ptr<void> painting_;  // what paintPicture left, a QPixmap
     FormWindow* window_ = nullptr;
     std::vector<Timer*> timers_;

@@ -25,6 +25,11 @@ std::size_t utf8CharacterLength(const char* data, std::size_t left) {
 
 // Converts one way, replacing what cannot be converted by "?" and going on.
 std::string convert(const char* to, const char* from, const char* data, std::size_t size, std::size_t badStep) {
+    // Plain ASCII is the same bytes in both (most INI names and keys, numbers):
+    // no converter needs opening for it.
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80) ++ascii;
+    if (ascii == size) return std::string(data, size);
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(data, size);
     std::string out;

@@ -5,11 +5,17 @@
 // them. Texts are UTF-8 here and GBK on disk; a write keeps every other line
 // of the file (comments and blank lines too) where it was and ends every line
 // with CR LF. No file stays open between calls.
+//
+// Only the first mostBytes of a file are read (a larger file is logged on
+// standard error, and its rest ignored); such a file is never written, since
+// writing it whole would lose that rest.
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace platform::profile {
+
+constexpr std::size_t mostBytes = std::size_t{4} << 20;
 
 // The value of key in section of the file, as it would land in a buffer of
 // bufferSize bytes: the value trimmed of blanks (and of one pair of matching
@@ -23,8 +29,26 @@ std::string getString(const std::string& section, const std::string& key, const 
 // as needed. No value deletes the key; no key deletes the whole section with
 // its lines. A line break in a name or value ends it there, so a write can
 // never add lines of its own to the file. False when the file cannot be read
-// or written; the file is then left as it was.
+// or written; the file is then left as it was. Inside a batch the file is
+// written when the batch ends, and a write is false only when the file
+// cannot be read.
 bool writeString(const std::string& section, const std::optional<std::string>& key,
                  const std::optional<std::string>& value, const std::string& fileName);
+
+// The number of "key=value" lines in the section (0 when the file or the
+// section is missing): the most values a count stored in the file can name.
+std::size_t keyCount(const std::string& section, const std::string& fileName);
+
+// While a batch lives, the calls above read each file once and keep it parsed;
+// writes change that copy, and each file written to is replaced once, whole,
+// when the outermost batch ends. Reads in the batch see its writes. Batches
+// nest; the user-interface thread only.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 
 }  // namespace platform::profile

@@ -1,10 +1,50 @@
 #include "platform/socket_control.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
 
 namespace platform {
+
+namespace {
+
+// A peer that vanished without closing (a NAT that forgot the link, a cable
+// pulled) sends nothing, and a connection that is only read from would wait
+// for it for ever. The system probes an idle connection instead: after
+// keepAliveIdle seconds without traffic, a probe every keepAliveInterval
+// seconds, and after keepAliveProbes unanswered ones the connection fails
+// (a time-out error), about 25 s after the peer's last sign of life. Data
+// sent and never acknowledged fails after the same time. The time scale
+// shortens all of it, as it does every other wait.
+constexpr double keepAliveIdle = 10;
+constexpr double keepAliveInterval = 5;
+constexpr int keepAliveProbes = 3;
+
+void probeIdleConnection(QTcpSocket& s) {
+    s.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = static_cast<int>(s.socketDescriptor());
+    if (fd < 0) return;
+    const double scale = timeScale();
+    const int idle = std::max(1, static_cast<int>(std::lround(keepAliveIdle / scale)));
+    const int interval = std::max(1, static_cast<int>(std::lround(keepAliveInterval / scale)));
+    const int probes = keepAliveProbes;
+    const unsigned userTimeoutMs = static_cast<unsigned>(1000 * (idle + interval * probes));
+    // Each option is best effort: a system without one keeps its default.
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+}  // namespace
 
 // Each connection attempt gets a socket object of its own; a dropped one is
 // cut off from the control's handlers at once, so nothing it still reports
@@ -48,6 +88,7 @@ struct SocketControl::Impl {
     }
 
     void connected() {
+        if (QTcpSocket* s = socket.data()) probeIdleConnection(*s);
         state = sckConnected;
         if (owner.onConnect) guardEvent(owner.onConnect);
     }

@@ -39,7 +39,9 @@ public:
     // Starts connecting to remoteHost:remotePort; the state becomes 6, then
     // 7 (onConnect) once connected, or 9 (onError) when the connection fails.
     // A connection still open, or one in the error state, is dropped first
-    // without events.
+    // without events. Once connected, the system probes the connection when
+    // it is idle: a peer that vanished without closing fails it (onError)
+    // about 25 s after its last sign of life (shortened by the time scale).
     void connect();
     // Closes at once: state 0, whatever was received and not taken is
     // dropped, no event follows. What sendData handed over before is written

@@ -1,6 +1,7 @@
 #pragma once
 // The web panel control: a browser view that loads the server's page.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/controls.h"
@@ -19,8 +20,9 @@ public:
     std::function<void(const std::string& url, int statusCode)> onNavigateError;
 
 private:
+    struct Engine;
     std::string url_;
-    QWidget* view_ = nullptr;  // the browser view, made at the first navigation
+    std::unique_ptr<Engine> engine_;  // the browser view, made at the first navigation
 };
 
 }  // namespace platform

@@ -11,12 +11,15 @@
 
 namespace platform {
 
+// Whether a widget is a light control's (an image's or a label's): a lookup,
+// not a cast, since the layering asks it of every sibling.
+bool isLightWidget(const QObject* w);
+
 QColor colorFromBgr(uint32_t bgr, const QColor& systemDefault);
 int vbButton(Qt::MouseButton b);
 int vbButtons(Qt::MouseButtons b);
 int vbShift(Qt::KeyboardModifiers m);
 QPixmap* pixmapOf(const std::shared_ptr<void>& p);
-std::shared_ptr<void> decodePicture(const Bytes& data);
 
 // Runs the form's key preview and then the control's own handler. Returns
 // false when a handler swallowed the key (set the code to 0).
@@ -47,6 +50,7 @@ private:
 class ControlWidget : public QWidget {
 public:
     ControlWidget(Control* control, QWidget* parent);
+    ~ControlWidget() override;
     Control* control;
 
 protected:

@@ -13,7 +13,9 @@
 #include "platform/hall_link.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/frm_other_exit.h"
+#include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "resources/forms/talk.h"
 #include "session/chat_display.h"
 #include "session/state.h"
@@ -46,6 +48,28 @@ void TasksOff() {
     state.turnCountOn = false;
     state.readyCountOn = false;
     state.bubbleOn = 0;
+}
+
+// The round history and round detail boards are emptied and hidden, so they
+// neither stand over the hall nor carry this table's totals to the next. A
+// board that was never opened is empty and hidden already.
+void ClearBoards() {
+    if (forms::heroForm.loaded()) {
+        forms::HeroForm& history = *forms::heroForm;
+        ForLoaded(history.Tou, 0, 3, [](platform::Image& c) { c.clearPicture(); });
+        ForLoaded(history.ID, 0, 3, [](platform::Label& c) { c.setCaption(""); });
+        history.Num.clear();
+        ForLoaded(history.Grade, 0, 3, [](platform::ListBox& c) { c.clear(); });
+        ForLoaded(history.sumScore, 0, 3, [](platform::Label& c) { c.setCaption(""); });
+        history.hide();
+    }
+    if (forms::scoreForm.loaded()) {
+        forms::ScoreForm& board = *forms::scoreForm;
+        ForLoaded(board.Tou, 0, 3, [](platform::Image& c) { c.clearPicture(); });
+        ForLoaded(board.ID, 0, 3, [](platform::Label& c) { c.setCaption(""); });
+        ForLoaded(board.State, 0, 7, [](platform::ListBox& c) { c.clear(); });
+        board.hide();
+    }
 }
 
 // Back to the hall after a confirmed leave; a hall that is gone ends the client.
@@ -134,6 +158,7 @@ void EndTableSession() {
         seat.seatMask = 0;
         ClearShownPlayer(state.player(i));
     }
+    ClearBoards();
     ForLoaded(f.OK, 0, 3, [](platform::Image& c) { c.setVisible(false); });
     ForLoaded(f.Speak, 0, 2, [](platform::Image& c) { c.setVisible(false); });
     ForLoaded(f.tsSpeak, 0, 2, [](platform::Image& c) { c.setVisible(false); });

@@ -88,6 +88,7 @@ void TunnelUp(platform::SocketControl& socket) {
     skipFailure([&] { f.Sysmsg(0).clear(); });
     skipFailure([&] { f.Sysmsg(0).addItem(proxyTunnelUp); });
     skipFailure([&] { socket.sendData(platform::Bytes(state.loginFrame.begin(), state.loginFrame.end())); });
+    state.loginPending = false;
     skipFailure([&] { f.TimerBong.setEnabled(true); });
 }
 
@@ -167,8 +168,11 @@ void ConnectProxy(platform::SocketControl& socket) {
     state.tunnelUp = 0;
     skipFailure([&] {
         socket.remoteHost = state.proxyServer.host;
-        socket.remotePort = static_cast<uint16_t>(state.proxyServer.port);
+        socket.remotePort = state.proxyServer.port;
     });
+    // Until the tunnel is up the link carries the handshake, and then the
+    // login or reconnect request goes first.
+    state.loginPending = true;
     skipFailure([&] { socket.connect(); });
 
     // The proxy has a while to accept; a refusal or an error ends the wait

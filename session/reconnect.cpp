@@ -82,6 +82,7 @@ void ReconnectToServer(FrameBytes& frame) {
         skipFailure([&] {
             f.Winsock1.remoteHost = state.gameServer.host;
             f.Winsock1.remotePort = state.gameServer.port;
+            state.loginPending = true;
             f.Winsock1.connect();
         });
         state.loginOn = true;

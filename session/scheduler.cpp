@@ -73,7 +73,7 @@ void SendPump() {
     Rings& r = state.rings;
     if (Waiting(r.sendWrite, r.sendRead) < frameSize) {
         state.sendOn = false;
-    } else if (forms::mainForm->Winsock1.state() == platform::sckConnected) {
+    } else if (forms::mainForm->Winsock1.state() == platform::sckConnected && !state.loginPending) {
         platform::Bytes frame(frameSize);
         for (int i = 0; i < frameSize; ++i) {
             frame[static_cast<std::size_t>(i)] = r.sendRing(r.sendRead);
@@ -90,9 +90,11 @@ void ReceivePump() {
         state.idleRuns += 1;
         if (state.idleRuns >= idleLimit) {
             if (HallWindowThere()) {
+                ReturnToHall();
+                // Ending the session clears the message lines: the reason
+                // goes in after, so the player learns why the table went.
                 skipFailure([] { forms::mainForm->Sysmsg(0).clear(); });
                 skipFailure([] { forms::mainForm->Sysmsg(0).addItem("已经与服务器断开连接，请重新入座！"); });
-                ReturnToHall();
             } else {
                 platform::endProgram();
             }
@@ -115,6 +117,7 @@ void LoginTask() {
         state.linkActive = -1;
         NotifyHall(HM_SEATED);
         skipFailure([&] { socket.sendData(platform::Bytes(state.loginFrame.begin(), state.loginFrame.end())); });
+        state.loginPending = false;
         state.linkWatchOn = true;
         state.linkWatchTick = 0;
         state.loginOn = false;
@@ -185,9 +188,12 @@ void ReadyCountdown() {
     if (state.timeLeft <= 0) {
         skipFailure([&] { f.Number.setVisible(false); });
         skipFailure([&] { f.Time_Img.setVisible(false); });
+        // The ready button counts as pressed once the ready message is
+        // queued, also when a ready-mark reset has set readySent before: a
+        // later click would send a ready the server refuses mid-hand.
+        skipFailure([] { ShowToolbarPicture(2, 6); });
+        state.btnDone(2) = true;
         if (state.readySent == 0) {
-            skipFailure([] { ShowToolbarPicture(2, 6); });
-            state.btnDone(2) = true;
             skipFailure([] { layout::ClearTable(); });
             skipFailure([] { layout::ResetTableView(); });
             skipFailure([] { model::ResetHandStateAndRings(); });

@@ -38,9 +38,10 @@ namespace {
 
 constexpr const char* defaultHallTitle = "Vantor山庄";
 constexpr int nameFirst = 16;
-constexpr int nameLength = 16;
+constexpr int nameLength = frameSize - nameFirst;  // the credential then covers its tail
 constexpr int keyFirst = 32;
 constexpr int keyLength = 260 - keyFirst;  // up to the session token
+constexpr int32_t highestPort = 65535;
 constexpr int relayPort = 8888;
 
 std::string Trim(const std::string& text) {
@@ -50,13 +51,25 @@ std::string Trim(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
-// A numeric field as a 16-bit integer: blanks around a decimal number
-// (sign, fraction and exponent allowed), rounded half to even; anything else
-// is a type mismatch, a number that does not fit an overflow.
-int16_t ToInteger(const std::string& field) {
+// A numeric field: blanks around a decimal number (sign, fraction and
+// exponent allowed); anything else is a type mismatch.
+double ToNumber(const std::string& field) {
     static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
     if (!std::regex_match(field, number)) platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
-    return platform::cint(std::strtod(field.c_str(), nullptr));
+    return std::strtod(field.c_str(), nullptr);
+}
+
+// A numeric field as a 16-bit integer, rounded half to even; a number that
+// does not fit is an overflow.
+int16_t ToInteger(const std::string& field) { return platform::cint(ToNumber(field)); }
+
+// A port field, rounded as ToInteger does, from lowest to 65535: every TCP
+// port (a hall hands out ports above 32767 as readily as below). Any other
+// number is an overflow.
+int32_t ToPort(const std::string& field, int32_t lowest) {
+    const int32_t port = platform::clng(ToNumber(field));
+    if (port < lowest || port > highestPort) platform::fail(platform::FailureKind::Overflow, "not a port: " + field);
+    return port;
 }
 
 // The number at the start of a text (0 when there is none).
@@ -173,6 +186,7 @@ void StartUp() {
     model::state.log.logBanner = 0;
 
     state.oldWndProc = f.setWindowProc(HallWindowProc);
+    f.TimerHallWatch.setEnabled(true);
 }
 
 }  // namespace
@@ -182,6 +196,7 @@ void ConnectGameServer() {
     if (state.proxyType == 0) {
         f.Winsock1.remoteHost = state.gameServer.host;
         f.Winsock1.remotePort = state.gameServer.port;
+        state.loginPending = true;
         f.Winsock1.connect();
         f.TimerBong.setEnabled(true);
         state.loginOn = true;
@@ -204,14 +219,15 @@ void ReadCommandLine(const std::string& line) {
         case 1: model::state.table.custom(0).name = value; break;
         case 2: state.loginKey = value; break;
         case 3: state.gameServer.host = value; break;
-        case 4: state.gameServer.port = ToInteger(value); break;
+        case 4: state.gameServer.port = ToPort(value, 1); break;
         case 5:
             SetTableTitle(value);
             if (state.watchMode != 0) state.player(0).userId = LeadingNumber(rest);
             break;
         case 6: state.proxyType = ToInteger(value); break;
         case 7: state.proxyServer.host = value; break;
-        case 8: state.proxyServer.port = ToInteger(value); break;
+        // A direct connection's line carries 0 here.
+        case 8: state.proxyServer.port = ToPort(value, 0); break;
         case 9:
             state.proxyUser = value;
             state.proxyUserLength = platform::narrowByte(static_cast<int64_t>(platform::characterCount(value)));

@@ -24,13 +24,16 @@ void Form_Load();
 void Form_Unload(int& cancel);
 
 // Reads the (trimmed, non-empty) command line into the session state, the
-// own seat's name and the table title label. Fails on a port or proxy type
-// that is no number or does not fit 16 bits, and on a proxy user or password
-// longer than 255 characters.
+// own seat's name and the table title label. Fails on a port that is no
+// number or no TCP port (the server's 1 to 65535, the proxy's 0 to 65535), on
+// a proxy type that is no number or does not fit 16 bits, and on a proxy user
+// or password longer than 255 characters.
 void ReadCommandLine(const std::string& line);
 // The login frame of the name and credential: type 18, the name from byte
-// 16 (at most 16 characters), the credential from byte 32 (at most 228, so
-// it never reaches the session token), one byte a character. A name or
+// 16 (the protocol's name field is bytes 16 to 31: a longer name runs on
+// into the credential's bytes, up to 256 characters to the frame's end),
+// then the credential from byte 32 over the rest of the name (at most 228,
+// so it never reaches the session token), one byte a character. A name or
 // credential that does not fit, or a character that takes two bytes, fails.
 FrameBytes BuildLoginFrame(const std::string& name, const std::string& key);
 // Fits the main window to the screen and sets the layout scale.

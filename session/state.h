@@ -12,10 +12,11 @@
 
 namespace session {
 
-// A host and port pair.
+// A host and port pair. The port is a TCP port, 1 to 65535 (0 where none
+// is given, as in a direct connection's proxy field).
 struct HostPort {
     std::string host;
-    int16_t port = 0;
+    int32_t port = 0;
 };
 
 struct State {
@@ -52,6 +53,11 @@ struct State {
     std::string robotCaption;
     FrameBytes loginFrame{};     // built once at start-up, sent raw once connected
     int16_t tunnelUp = -1;       // -1: received bytes are game data; 0: the proxy handshake runs
+    // A new link is opening and its login (or reconnect request) has not
+    // gone out yet: the send pump holds the send ring until it has, so a
+    // frame queued while the link was down never reaches the server before
+    // the frame that tells it who is talking.
+    bool loginPending = false;
 
     // --- The SOCKS5 handshake (session/proxy.h).
     // 0 connected (and after a failure), 1/3/5 a request to send, 2/4/6

@@ -40,7 +40,8 @@ HeroForm::HeroForm()
         tou.setVisible(true);
 
         platform::Label& id = i == 0 ? ID(0) : ID.load(i);
-        id.move(idLefts[i], 480, 570, 210);
+        // Room for a name of 16 characters on two lines, up to the next avatar.
+        id.move(idLefts[i], 480, 1290, 540);
         id.setBackStyle(0);
         id.setForeColor(kLightYellow);
         styleText(id, 10.5f);

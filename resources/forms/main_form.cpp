@@ -82,6 +82,7 @@ MainForm::MainForm()
       Winsock1(*this, "Winsock1"),
       TimerBong(*this, "TimerBong", 50),
       TimerKeepAlive(*this, "TimerKeepAlive", 5000),
+      TimerHallWatch(*this, "TimerHallWatch", 2000),
       TimerChat(*this, "TimerChat", 800),
       Timer1(*this, "Timer1", 8000),
       Timer_Zoom(*this, "Timer_Zoom", 100),

@@ -94,6 +94,7 @@ public:
     platform::SocketControl Winsock1;
     Timer TimerBong;       // the 50 ms scheduler
     Timer TimerKeepAlive;  // 5 s keep-alive
+    Timer TimerHallWatch;  // 2 s: a client whose hall has gone ends between hands
     Timer TimerChat;       // 800 ms chat flood guard
     Timer Timer1;          // 8 s dealer-bet time-out
     Timer Timer_Zoom;

@@ -38,7 +38,8 @@ ScoreForm::ScoreForm()
     const float finalWidths[] = {2205, 2265, 2235, 2205};
     for (int i = 0; i <= 3; ++i) {
         platform::Label& id = i == 0 ? ID(0) : ID.load(i);
-        id.move(idLefts[i], 600, 570, 210);
+        // Room for a name of 16 characters on two lines, up to the next avatar.
+        id.move(idLefts[i], 600, 1500, 540);
         id.setBackStyle(0);
         id.setForeColor(kLightYellow);
         styleText(id, 10.5f);
@@ -66,7 +67,9 @@ ScoreForm::ScoreForm()
     Image1(0).setPicture(picture(resources::kDesignScoreClose0));
     Image1.load(1).setPicture(picture(resources::kDesignScoreClose1));
     Image1(1).move(9270, 120, 345, 315);
-    Image1(1).setVisible(true);
+    // One close button is enough: the second stays hidden (it would stand
+    // beside the first, half off the board's edge).
+    Image1(1).setVisible(false);
 }
 
 }  // namespace forms

@@ -21,6 +21,15 @@
 
 namespace {
 
+bool opaque(const QImage& argb) {
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 QByteArray render(const gen::Picture& pic) {
     QImage img(pic.width, pic.height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -42,6 +51,10 @@ QByteArray render(const gen::Picture& pic) {
         if (!w.write(flat)) return {};
     } else {
         QImage out = img.convertToFormat(QImage::Format_ARGB32);
+        // A picture without a transparent pixel (the table surfaces, the
+        // boards) is written without an alpha channel: a quarter less to
+        // inflate and nothing to premultiply when the client decodes it.
+        if (opaque(out)) out = out.convertToFormat(QImage::Format_RGB32);
         out.setText(QStringLiteral("resource"), QString::number(pic.id));
         QImageWriter w(&buf, "png");
         if (!w.write(out)) return {};

@@ -333,13 +333,13 @@ void addTable(std::vector<Picture>& out) {
     add(out, 189, 78, 38, [=](QPainter& p) { banner(p, QStringLiteral("补杠"), purple); });
     add(out, 190, 43, 32, [=](QPainter& p) { banner(p, QStringLiteral("胡"), red); });
 
-    // Speech bubbles for the left, top and right seats: kong, win, pung,
-    // bet as the dealer, bet against the dealer, flower replaced.
+    // Speech bubbles for the left, top and right seats: chow, kong, win,
+    // pung, bet as the dealer, bet against the dealer, flower replaced.
     const struct {
         int first;
         const char* text;
         QColor ink;
-    } bubbles[] = {{435, "杠", purple}, {438, "胡", red}, {441, "碰", blue},
+    } bubbles[] = {{429, "吃", green}, {435, "杠", purple}, {438, "胡", red}, {441, "碰", blue},
                    {444, "蹲庄", red},  {447, "拉庄", red}, {453, "补花", green}};
     for (const auto& b : bubbles)
         for (int side = 1; side <= 3; ++side) {

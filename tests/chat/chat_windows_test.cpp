@@ -45,6 +45,15 @@ TEST_F(ChatWindows, CountsThatAreNoNumberOrDoNotFitGiveEmptyLists) {
     EXPECT_EQ(forms::huifu->List2.listCount(), 0);
 }
 
+// A count larger than the phrases the section holds lists only those: a
+// 52 MB file or a count of 30,000 cannot flood the window.
+TEST_F(ChatWindows, ACountBeyondThePhrasesInTheSectionListsOnlyThoseThere) {
+    std::ofstream(dir.path().toStdString() + "/chat.ini")
+        << "[Phrase1]\nnum=30000\n1=a\n2=b\n[Phrase2]\nnum=2\n1=c\n; a note\n\n2=d\n[Other]\n3=e\n";
+    EXPECT_EQ(Lines(forms::huifu->List1), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Lines(forms::huifu->List2), (std::vector<std::string>{"c", "d"}));
+}
+
 TEST_F(ChatWindows, MissingFileLeavesBothListsEmptyAndTheVoiceListSendsNothing) {
     forms::Huifu& w = *forms::huifu;
     EXPECT_EQ(w.List1.listCount(), 0);

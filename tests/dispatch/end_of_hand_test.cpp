@@ -103,7 +103,7 @@ TEST_F(EndOfHand, WonHandShowsHandsSheetAndSettlementThenSendsReady) {
     EXPECT_EQ(Lines(forms::scoreForm->State(5)).back(), "最终分：-10金币");
     EXPECT_EQ(forms::heroForm->Num.listCount(), 1);
     EXPECT_EQ(forms::heroForm->Grade(0).listCount(), 1);
-    EXPECT_NE(forms::heroForm->Grade(0).list(0).find("29金币"), std::string::npos);
+    EXPECT_EQ(forms::heroForm->Grade(0).list(0), "29       金币");
     EXPECT_EQ(forms::mainForm->Cash(0).caption(), "1029金币");
     EXPECT_EQ(forms::mainForm->Cash(2).caption(), "990金币");
     EXPECT_EQ(forms::mainForm->Level(0).caption(), "高手");
@@ -148,7 +148,11 @@ TEST_F(EndOfHand, DrawnHandWritesDrawnLinesAndStartsTheCountdown) {
     for (int16_t r = 0; r <= 3; ++r) items.push_back(ScoreItems(MaskOf(r), ItemsOf(0, false)));
     Play(items);
     EXPECT_EQ(Lines(forms::scoreForm->State(4)).back(), "最终分：0金币");
-    EXPECT_EQ(forms::heroForm->Num.listCount(), 2);
+    // Both writers give the history the same rows, so the drawn hand's two
+    // rows stand one under the other.
+    EXPECT_EQ(Lines(forms::heroForm->Num), (std::vector<std::string>{"3           ", "3           "}));
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(Lines(forms::heroForm->Grade(i)), (std::vector<std::string>{"0        金币", "0        金币"})) << i;
 }
 
 TEST_F(EndOfHand, FourthDrawnFrameWithMoneyLinesRunsTheBoardTwice) {
@@ -272,7 +276,7 @@ TEST_F(EndOfHand, WatcherGetsNoCountdown) {
     std::vector<Bytes> frames;
     for (int16_t r = 0; r <= 3; ++r) frames.push_back(Settlement(MaskOf(r), false, 0));
     Play(frames);
-    EXPECT_EQ(SysLine(1), "游戏将在15秒内开始");
+    EXPECT_EQ(forms::mainForm->Sysmsg(1).listCount(), 0) << "no countdown runs, so no line names one";
     EXPECT_FALSE(session::state.readyCountOn);
     EXPECT_FALSE(forms::mainForm->Number.visible());
 }
@@ -412,10 +416,14 @@ TEST_F(EndOfHand, GameOverVariants) {
 
 TEST_F(EndOfHand, OwnSeatAmongTheLeaversEndsTheClientWhateverItsBit) {
     // The own seat (mask 1) is the lowest bit of the leavers: it is still
-    // recognised, the socket closes and the client ends without a message.
+    // recognised, the hall comes back, the socket closes and the client ends
+    // without a message.
+    testsupport::RecordingHall hall;
     EXPECT_TRUE(EndsProgram([&] { Play(FrameBuilder(MSG_CONTINUE).seat(2 | 8).value(3, 1)); }));
     EXPECT_TRUE(server.waitForClientGone());
     EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(hall.WaitForEntries(1));
+    EXPECT_EQ(hall.log, std::vector<std::string>{"restore"});
 }
 
 TEST_F(EndOfHand, WatcherEndsAfterTheGameOverMessage) {

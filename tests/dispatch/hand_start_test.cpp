@@ -225,13 +225,39 @@ TEST_F(HandStartCase, CameraStopsAtTheHandStartAndStartsAgainAtTheFirstDraw) {
     f.vcap1.close();
 }
 
-TEST_F(HandStartCase, WildTileIsOnlyStored) {
+TEST_F(HandStartCase, WildTileIsStoredAndItsLargeFaceShownUntilTheNextHand) {
     ASSERT_TRUE(StartHand());
+    forms::MainForm& f = Form();
     EXPECT_EQ(dispatch::state.wildTile, -1);
-    ASSERT_TRUE(Send(WildTile(0x15, 0x14)));
-    EXPECT_EQ(dispatch::state.wildTile, 0x15);
-    EXPECT_EQ(dispatch::state.flipTile, 0x14);
-    EXPECT_FALSE(Form().VQ_Image.visible());
+    EXPECT_FALSE(f.VQ_Image.visible());
+    // A code that names no tile shows nothing.
+    ASSERT_TRUE(Send(WildTile(0x19, 0x14)));
+    EXPECT_EQ(dispatch::state.wildTile, 0x19);
+    EXPECT_FALSE(f.VQ_Image.visible());
+
+    // Each wild tile shows its face from the large bank (bank 4: 144 on).
+    const struct {
+        int16_t wild;
+        int code;
+    } cases[] = {{0x15, 144 + 4}, {0x45, 144 + 18 + 4}, {0x29, 144 + 9 + 8}, {0x81, 144 + 27}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Send(WildTile(c.wild, 0x14)));
+        EXPECT_EQ(dispatch::state.wildTile, c.wild);
+        EXPECT_EQ(dispatch::state.flipTile, 0x14);
+        EXPECT_TRUE(f.VQ_Image.visible()) << c.wild;
+        EXPECT_EQ(f.VQ_Image.pictureId(), Picture(c.code)) << c.wild;
+    }
+
+    // The table clear before the next hand's ready message (here the ready
+    // countdown running out) hides it until that hand's wild tile comes.
+    session::State& s = session::state;
+    s.readySent = 0;
+    s.btnDone(2) = false;
+    s.timeLeft = 0;
+    s.readyCountTick = 0;
+    s.readyCountOn = true;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return s.readySent == -1; }, 20000));
+    EXPECT_FALSE(f.VQ_Image.visible());
 }
 
 TEST_F(HandStartCase, DealerBetBubblesBesideTheOtherSeats) {

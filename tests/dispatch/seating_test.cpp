@@ -250,11 +250,14 @@ TEST_F(Seating, LeaverNamesThatMatchNoSeat) {
     EXPECT_EQ(forms::mainForm->Nid(3).caption(), "[] C");
 }
 
-TEST_F(Seating, OwnNameLeavingEndsTheClientAtOnce) {
+TEST_F(Seating, OwnNameLeavingEndsTheClientAtOnceWithTheHallBack) {
+    testsupport::RecordingHall hall;
     dispatch::state.inGame = -1;
     EXPECT_TRUE(EndsProgram([&] { Play(NameFrame(MSG_PLAYER_LEFT, "me")); }));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Sent(MSG_CONTINUE).empty()) << "no leave frame";
+    ASSERT_TRUE(hall.WaitForEntries(1));
+    EXPECT_EQ(hall.log, std::vector<std::string>{"restore"}) << "the seating had minimised it";
 }
 
 TEST_F(Seating, WatcherEndsWhenAnyPlayerLeaves) {

@@ -304,33 +304,43 @@ TEST_F(TurnCases, OwnPungFromTheButtonToTheAnnouncement) {
     for (int16_t v : OwnTiles()) EXPECT_NE(v, Chars(5));
 }
 
-TEST_F(TurnCases, WatcherFramesWaitForTheWatchersDisplay) {
+TEST_F(TurnCases, WatcherFramesGoToTheWatchersDisplay) {
     ASSERT_TRUE(StartHand());
     session::state.watchMode = -1;
     session::state.robotMode = -1;
-    // The deal goes to the watcher's intake, which fails: nothing is dealt,
-    // and the next frame is carried out as usual.
+    // The deal goes to the watcher's intake: twelve face-down tiles a seat,
+    // the watched seat's codes recorded.
     ASSERT_TRUE(Send({Deal(kMask[0], kOwnDeal), WildTile(Dots(2), Dots(1))}));
-    for (int r = 0; r <= 3; ++r) EXPECT_EQ(Hand(r).concealedCount, 0) << r;
+    for (int r = 0; r <= 3; ++r) EXPECT_EQ(Hand(r).concealedCount, 12) << r;
+    EXPECT_EQ(OwnTiles(), kOwnDeal) << "unsorted, as dealt";
+    EXPECT_EQ(Tile(Hand(0).mj(4).ind).pictureId(), Picture(7));
     EXPECT_EQ(dispatch::state.wildTile, Dots(2));
-    EXPECT_EQ(Played("qupai.wav"), 1) << "the first batch's sound, then the failure";
+    EXPECT_EQ(Played("qupai.wav"), 8) << "one sound a batch";
 
-    // A discard: the sound, no mark, no count, nothing of the player path.
+    // A discard: the sound, the watcher's river, no mark, no count.
+    const int image = Hand(1).mj(Hand(1).firstConcealed + 11).ind;
     ASSERT_TRUE(Send(Discard(kMask[1], Dots(5), 3)));
     EXPECT_EQ(Played("dapai.wav"), 1);
     EXPECT_FALSE(Form().tsSpeak(0).visible());
     EXPECT_EQ(Seen(3, 5), 0);
-    EXPECT_EQ(model::state.table.lastTile, 0);
+    EXPECT_EQ(model::state.table.lastTile, Dots(5));
+    EXPECT_EQ(session::state.lastInd, image);
+    EXPECT_EQ(Tile(image).left(), Hand(1).riverX0) << "laid in the discarder's rows at once";
+    EXPECT_EQ(Hand(1).concealedCount, 11);
 
-    // An operation: no count even in robot mode.
+    // An operation: the watcher's meld, and no count even in robot mode.
     ASSERT_TRUE(Send(Operation(kMask[2], OP_PUNG, Dots(5), Dots(5), Dots(5))));
     EXPECT_EQ(Seen(3, 5), 0);
+    EXPECT_EQ(Hand(2).concealedCount, 10);
+    EXPECT_EQ(Hand(2).mj(Hand(2).meldEnd - 3).ind, image) << "the claimed discard ends the meld";
+    EXPECT_EQ(Hand(1).riverX, Hand(1).riverX0) << "and leaves the discarder's rows";
 
     // A flower: the tray and the bubble, then the watcher's intake.
     ASSERT_TRUE(Send(Flower(kMask[3], 2, 0)));
     EXPECT_EQ(Form().imgHua(31).pictureId(), "529");
     EXPECT_TRUE(Form().Speak(2).visible());
     EXPECT_EQ(dispatch::state.flowerCount(3), 1) << "only the player path takes it off";
+    EXPECT_EQ(Hand(3).concealedCount, 12) << "the replacement takes the flower's place";
 
     // The turn is the watched seat's like the own one.
     ASSERT_TRUE(Send(Turn(kMask[0], OP_PASS)));

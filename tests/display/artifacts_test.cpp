@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dispatch/hand_cases.h"
 #include "display/score.h"
 #include "display_fixture.h"
 
@@ -39,15 +40,21 @@ protected:
 };
 
 TEST_F(Artifacts, HandInProgressAndTheBoards) {
-    const char* names[4] = {"东方不败", "西门吹雪", "南宫问天", "北冥有鱼"};
+    // Names of 16 characters (or 16 bytes) on the boards.
+    const char* names[4] = {"player1234567890", "西门吹雪南宫问天", "MahjongMaster_16", "北冥有鱼"};
     for (int s = 0; s <= 3; ++s) {
-        form().Nid(s).setCaption(names[s]);
+        form().Nid(s).setCaption(std::string("[新手] ") + names[s]);
         form().Cash(s).setCaption("12800金币");
         forms::scoreForm->ID(s).setCaption(names[s]);
         forms::heroForm->ID(s).setCaption(names[s]);
     }
     dealThirteen({0x81, 0x82, 0x83, 0x45, 0x46, 0x47, 0x23, 0x24, 0x27, 0x27, 0x11, 0x11, 0x15});
-    dispatch::state.wildTile = 0x19;
+    // The wild tile, the 9 of dots, shown large beside the table.
+    session::MessageInfo wild;
+    wild.itype = session::MSG_WILD_TILE;
+    wild.value(2) = 0x89;
+    wild.value(3) = 0x88;
+    dispatch::OnWildTile(wild);
     draw(0, 0x29);
 
     const int rounds[5][4] = {{0x29, 0x17, 0x86, 0x41}, {0x88, 0x43, 0x21, 0x14},
@@ -82,14 +89,18 @@ TEST_F(Artifacts, HandInProgressAndTheBoards) {
     display::ApplyOperation(display::OP_CONCEALED_KONG, kSeatMask[3], dots);
     draw(3, 0);
     discard(3, 0x27);
-    // The top seat discards a character five and the left seat pungs it.
+    // The top seat discards a character five and the left seat chows it.
     draw(2, 0);
     discard(2, 0x45);
-    Meld five;
-    five(0) = five(1) = five(2) = 0x45;
-    display::ApplyOperation(display::OP_PUNG, kSeatMask[1], five);
+    Meld run;
+    run(0) = 0x43;
+    run(1) = 0x44;
+    run(2) = 0x45;
+    display::ApplyOperation(display::OP_CHOW, kSeatMask[1], run);
     ASSERT_TRUE(messages.empty());
     ASSERT_TRUE(form().Speak(0).visible());
+    ASSERT_EQ(form().Speak(0).pictureId(), "429");
+    ASSERT_TRUE(form().VQ_Image.visible());
     form().show();
     save(form().area(), "hand-player.png");
 

@@ -33,7 +33,8 @@ TEST_F(DiscardTest, AnotherSeatsDiscardShowsItsLastTileFaceUpAtTheCentre) {
         SCOPED_TRACE(c.seat);
         model::SeatHand& h = hand(c.seat);
         const int16_t last = h.mj(h.firstConcealed + h.concealedCount - 1).ind;
-        const float oldW = tile(last).width(), oldH = tile(last).height();
+        // The hand's tile is larger than the discard: the centring must not use its size.
+        ASSERT_NE(tile(last).width(), c.width);
         recorder->calls.clear();
         display::ShowDiscard(kSeatMask[c.seat], 0x43);
 
@@ -42,8 +43,8 @@ TEST_F(DiscardTest, AnotherSeatsDiscardShowsItsLastTileFaceUpAtTheCentre) {
         EXPECT_EQ(session::state.lastInd, last);
         EXPECT_EQ(h.concealedCount, 12);
         EXPECT_EQ(tile(last).pictureId(), picture(36 * c.seat + 18 + 2));
-        EXPECT_FLOAT_EQ(tile(last).left(), (1024 - oldW) / 2);
-        EXPECT_FLOAT_EQ(tile(last).top(), (768 - oldH) / 2);
+        EXPECT_FLOAT_EQ(tile(last).left(), (1024 - c.width) / 2.0f);
+        EXPECT_FLOAT_EQ(tile(last).top(), (768 - c.height) / 2.0f);
         EXPECT_EQ(tile(last).width(), c.width);
         EXPECT_EQ(tile(last).height(), c.height);
         EXPECT_TRUE(tile(last).visible());

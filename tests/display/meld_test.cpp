@@ -270,13 +270,14 @@ TEST_F(MeldTest, TopSeatPungShowsTheBubbleSpeaksAndLaysTheMeld) {
     EXPECT_FLOAT_EQ(tile(third).left(), 842 - (17 + 1.3f) * 34);
 }
 
-TEST_F(MeldTest, LeftSeatChowKeepsTheSlotsAndTheOldBubblePicture) {
+TEST_F(MeldTest, LeftSeatChowKeepsTheSlotsAndShowsTheChowBubble) {
     display::ShowDiscard(kSeatMask[0], 0x25);  // (the own discard, at the centre by the click)
     session::state.lastInd = hand(0).mj(12).ind;
-    const std::string before = form().Speak(0).pictureId();
+    // A kong bubble left over from an earlier claim must not speak for the chow.
+    model::LoadResPicture(form().Speak(0), 435);
     hand(1).mj(2).typ = 0;
     ApplyOperation(display::OP_CHOW, kSeatMask[1], meld(0x23, 0x24, 0x25));
-    EXPECT_EQ(form().Speak(0).pictureId(), before);  // no chow bubble in the picture set
+    EXPECT_EQ(form().Speak(0).pictureId(), "429");
     EXPECT_TRUE(form().Speak(0).visible());
     EXPECT_EQ(hand(1).mj(2).typ, model::SLOT_CONCEALED);
     for (int n = 2; n <= 4; ++n) {
@@ -350,18 +351,46 @@ TEST_F(MeldTest, TopSeatExposedKongThenOneTileKongOverItsPung) {
     EXPECT_EQ(hand(2).meldEnd, 10);
 }
 
-TEST_F(MeldTest, LoneRedDragonKongHasNoWordNoVoiceAndFillsSlotZero) {
-    const std::string before = form().Speak(0).pictureId();
+TEST_F(MeldTest, LoneRedDragonKongShowsItsBannerNotAStaleBubbleAndFillsSlotZero) {
+    model::LoadResPicture(form().Speak(0), 441);  // a pung's bubble from earlier
+    form().Speak(0).setVisible(true);
     const int16_t last = hand(1).mj(16).ind;
     const float left = tile(last).left();
     recorder->calls.clear();
     ApplyOperation(display::OP_SINGLE_KONG, kSeatMask[1], meld(0, 0, 0x15));
-    EXPECT_EQ(form().Speak(0).pictureId(), before);
+    EXPECT_FALSE(form().Speak(0).visible());
+    EXPECT_TRUE(form().Words.visible());
+    EXPECT_EQ(form().Words.pictureId(), "187");
+    EXPECT_TRUE(inFront(form().Words));
+    EXPECT_FLOAT_EQ(form().Words.left(), 8 + 0.17f * form().Speak(0).width());
+    EXPECT_FLOAT_EQ(form().Words.top(), 280 + 0.24f * form().Speak(0).height());
+    EXPECT_EQ(session::state.bubbleOn, -1);
+    EXPECT_EQ(session::state.bubbleSeat, 0);
     EXPECT_EQ(soundCalls("create "),
               (std::vector<std::string>{"create " + model::state.sound.soundFile(2), "create "}));
     EXPECT_EQ(hand(1).mj(0).ind, last);
     EXPECT_TRUE(tile(last).visible());
     EXPECT_EQ(tile(last).left(), left);
+}
+
+TEST_F(MeldTest, WildTileKongShowsItsBannerAndAnOrdinaryKongTakesItAway) {
+    // The wild tile of the hand is the 9 of bamboo; the right seat adds one to its pung.
+    dispatch::state.wildTile = 0x29;
+    display::ShowDiscard(kSeatMask[2], 0x29);
+    ApplyOperation(display::OP_PUNG, kSeatMask[3], meld(0x29, 0x29, 0x29));
+    draw(3, 0);
+    ApplyOperation(display::OP_SINGLE_KONG, kSeatMask[3], meld(0, 0, 0x29));
+    EXPECT_FALSE(form().Speak(2).visible());
+    EXPECT_TRUE(form().Words.visible());
+    EXPECT_EQ(form().Words.pictureId(), "188");
+    EXPECT_FLOAT_EQ(form().Words.left(), 866 + 0.17f * form().Speak(2).width());
+
+    // The next claim of another seat shows its own bubble and no banner.
+    display::ShowDiscard(kSeatMask[3], 0x45);
+    ApplyOperation(display::OP_PUNG, kSeatMask[1], meld(0x45, 0x45, 0x45));
+    EXPECT_FALSE(form().Words.visible());
+    EXPECT_TRUE(form().Speak(0).visible());
+    EXPECT_EQ(form().Speak(0).pictureId(), "441");
 }
 
 TEST_F(MeldTest, PassForAnotherSeatPlacesNoBubbleButStopsTheSound) {

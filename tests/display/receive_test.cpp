@@ -1,8 +1,12 @@
 // Dealt and drawn tiles: the deal, draws from both ends of the wall, the
-// flower replacement and the failure of an impossible tile.
+// flower replacement (also of a flower the hand does not hold) and the
+// failure of an impossible tile.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "display_fixture.h"
+#include "model/debug_log.h"
 #include "platform/failure.h"
 
 namespace {
@@ -175,13 +179,34 @@ TEST_F(ReceiveTest, TileBeyondTheHandsSlotsReportsTheSeatAndEnds) {
     EXPECT_EQ(hand(1).concealedCount, 17);
 }
 
-TEST_F(ReceiveTest, OwnFlowerReplacementWithoutAFlowerInTheHandIsTheFailure) {
+TEST_F(ReceiveTest, OwnFlowerReplacementWithoutAFlowerInTheHandIsTakenInAsADrawAndLogged) {
+    // A non-dealer's thirteen, none of them a flower; the wild tile is known.
     dealThirteen({0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83});
+    dispatch::state.wildTile = 0x11;
+    const int back = dispatch::state.MJFIRST;
     dispatch::state.flowerPending = 1;
     Values v;
     v(3) = 0x27;
-    EXPECT_THROW(display::ReceiveTiles(kSeatMask[0], 1, v, 1), platform::ProgramEnd);
-    EXPECT_EQ(messages, std::vector<std::string>{"error jiepai0"});
+    display::ReceiveTiles(kSeatMask[0], 1, v, 1);
+
+    EXPECT_TRUE(messages.empty()) << "no failure, the game goes on";
+    EXPECT_EQ(hand(0).concealedCount, 14);
+    EXPECT_EQ(dispatch::state.flowerPending, 0);
+    // In as a replacement draw from the back of the wall: the fourteenth
+    // slot, half a tile apart.
+    const model::TileSlot& slot = hand(0).mj(17);
+    EXPECT_EQ(slot.value, 0x27);
+    EXPECT_EQ(slot.ind, back);
+    EXPECT_EQ(tile(back).pictureId(), picture(face(4, 0x27)));
+    EXPECT_FLOAT_EQ(tile(back).left(), 19 + 17 * 48 + 24);
+    EXPECT_TRUE(tile(back).visible());
+    EXPECT_EQ(dispatch::state.MJFIRST, back + 1);
+    EXPECT_EQ(ds().frontDraw, -1);
+
+    std::ifstream log(model::LogFileName(0), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("flower replacement with no flower in the hand: tile 39 taken in as a draw"), std::string::npos)
+        << text;
 }
 
 }  // namespace

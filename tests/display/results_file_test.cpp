@@ -1,5 +1,9 @@
 // The results file: each hand's board stored under its number and read back
 // into the board; and the two boards' own events.
+#include <QImage>
+#include <QListWidget>
+#include <QPixmap>
+#include <QRect>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +39,18 @@ protected:
     void writeFile(const std::string& utf8) {
         std::ofstream out(display::ResultsFilePath(), std::ios::binary);
         out << platform::toGbk(utf8);
+    }
+    static QPoint rowCentre(platform::ListBox& list, int row) {
+        auto* widget = static_cast<QListWidget*>(list.widget());
+        return widget->visualItemRect(widget->item(row)).center();
+    }
+    static void pressRow(platform::ListBox& list, int row) {
+        auto* widget = static_cast<QListWidget*>(list.widget());
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(list, row));
+    }
+    static void doubleClickRow(platform::ListBox& list, int row) {
+        auto* widget = static_cast<QListWidget*>(list.widget());
+        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(list, row));
     }
 };
 
@@ -83,12 +99,45 @@ TEST_F(ResultsFileTest, MissingHandsAndHandZero) {
     EXPECT_EQ(lines(2), std::vector<std::string>{"kept"});
 }
 
-TEST_F(ResultsFileTest, CountFromTheFileIsBounded) {
-    writeFile("[juNum:4]\r\ncount( 0 )=2000000000\r\ncount( 1 )=-5\r\ncount( 2 )=x\r\n");
+// A count is bounded by what the hand's section can hold (one key a line),
+// so a tampered count cannot make a load read thousands of keys or fill the
+// board with blank lines.
+TEST_F(ResultsFileTest, CountFromTheFileIsBoundedByTheKeysOfItsSection) {
+    writeFile("[juNum:4]\r\ncount( 0 )=2000000000\r\ncount( 1 )=-5\r\ncount( 2 )=x\r\n"
+              "count( 0 )( 0 )=first\r\n[juNum:5]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=other hand\r\n");
     display::LoadRoundResult(4);
-    EXPECT_EQ(board().State(0).listCount(), 1000);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"first", " ", " ", " "})) << "four keys in the section";
     EXPECT_EQ(board().State(1).listCount(), 0);
     EXPECT_EQ(board().State(2).listCount(), 0);
+}
+
+// The batched save writes what the key-by-key writes would have: the other
+// hands kept, the new hand's counts and lines in order, a second save of the
+// same hand overwriting in place.
+TEST_F(ResultsFileTest, SavingAHandKeepsTheOtherHandsAndItsKeysInOrder) {
+    writeFile("[juNum:1]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=hand one\r\n");
+    for (int i = 0; i <= 7; ++i) fill(i, {});
+    fill(0, {"a", "b"});
+    fill(3, {"c"});
+    display::SaveRoundResult(2);
+    std::string expected = "[juNum:1]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=hand one\r\n[juNum:2]\r\n";
+    for (int i = 0; i <= 7; ++i) {
+        const std::vector<std::string> stored = i == 0 ? std::vector<std::string>{"a", "b"}
+                                                : i == 3 ? std::vector<std::string>{"c"}
+                                                         : std::vector<std::string>{};
+        expected += "count( " + std::to_string(i) + " )=" + std::to_string(stored.size()) + "\r\n";
+        for (std::size_t j = 0; j < stored.size(); ++j)
+            expected += "count( " + std::to_string(i) + " )( " + std::to_string(j) + " )=" + stored[j] + "\r\n";
+    }
+    EXPECT_EQ(fileText(), expected);
+    // Saved again with fewer lines: counts and lines overwritten in place.
+    fill(0, {"z"});
+    display::SaveRoundResult(2);
+    display::LoadRoundResult(2);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(lines(3), (std::vector<std::string>{"c"}));
+    display::LoadRoundResult(1);
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"hand one"}));
 }
 
 TEST_F(ResultsFileTest, ScoreSheetBoardReadsBackFromTheFile) {
@@ -134,7 +183,7 @@ TEST_F(BoardsTest, BoardsAreBorderlessOpaqueCentredAndCloseHides) {
 
     board().show();
     fill(0, {"line"});
-    board().Image1(1).onClick();
+    board().Image1(0).onClick();
     EXPECT_FALSE(board().visible());
     board().show();
     EXPECT_EQ(lines(0), std::vector<std::string>{"line"});
@@ -144,29 +193,80 @@ TEST_F(BoardsTest, BoardsAreBorderlessOpaqueCentredAndCloseHides) {
 }
 
 TEST_F(BoardsTest, HistoryRowsStayInStepAndADoubleClickShowsThatHand) {
-    for (int hand = 1; hand <= 3; ++hand) {
-        history().Num.addItem(model::PadLeft(std::to_string(hand), 12));
-        for (int s = 0; s <= 3; ++s) history().Grade(s).addItem(std::to_string(hand * 100) + "金币");
+    // Hand 2 is drawn: the settlement and the score sheet each add its row.
+    for (int hand : {1, 2, 2, 3}) {
+        history().Num.addItem(display::HistoryHandRow(static_cast<int16_t>(hand)));
+        for (int s = 0; s <= 3; ++s) history().Grade(s).addItem(display::HistoryAmountRow(hand * 100, "金币"));
         for (int i = 0; i <= 7; ++i) fill(i, {"hand " + std::to_string(hand) + " list " + std::to_string(i)});
         display::SaveRoundResult(static_cast<int16_t>(hand));
     }
-    history().Grade(2).setListIndex(1);
-    history().Grade(2).onMouseDown(1, 0, 5, 5);
+    history().show();
+
+    // A press on a row selects it in every list.
+    pressRow(history().Grade(2), 1);
     for (int s : {0, 1, 3}) EXPECT_EQ(history().Grade(s).listIndex(), 1);
     EXPECT_EQ(history().Num.listIndex(), 1);
-
-    history().Num.setListIndex(0);
-    history().Num.onMouseDown(1, 0, 5, 5);
+    pressRow(history().Num, 0);
     for (int s = 0; s <= 3; ++s) EXPECT_EQ(history().Grade(s).listIndex(), 0);
 
-    board().hide();
-    history().Num.onDblClick();
-    EXPECT_TRUE(board().visible());
-    EXPECT_EQ(lines(3), std::vector<std::string>{"hand 1 list 3"});
+    // A double-click on a row shows the board of that row's hand, also for
+    // the rows after the drawn hand's second one.
+    const struct {
+        int list;  // -1 the hand numbers, else a seat's amounts
+        int row;
+        int hand;
+    } cases[] = {{-1, 0, 1}, {-1, 1, 2}, {2, 2, 2}, {1, 3, 3}, {-1, 3, 3}, {0, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.list) + " row " + std::to_string(c.row));
+        board().hide();
+        fill(3, {"other"});
+        doubleClickRow(c.list < 0 ? history().Num : history().Grade(c.list), c.row);
+        EXPECT_TRUE(board().visible());
+        EXPECT_EQ(lines(3), std::vector<std::string>{"hand " + std::to_string(c.hand) + " list 3"});
+    }
+}
 
-    history().Grade(1).setListIndex(2);
-    history().Grade(1).onDblClick();
-    EXPECT_EQ(lines(7), std::vector<std::string>{"hand 3 list 7"});
+// Each board's name labels show every character of a 16-character name
+// (16 letters, or 8 Chinese characters, the 16 bytes of a login name): each
+// character added changes what the label shows.
+TEST_F(BoardsTest, NameLabelsHoldASixteenCharacterName) {
+    board().show();
+    history().show();
+    const std::vector<std::string> names = {"player1234567890", "MahjongMaster_16", "东方不败西门吹雪"};
+    for (int b = 0; b <= 1; ++b) {
+        for (int s = 0; s <= 3; ++s) {
+            platform::Label& label = b == 0 ? board().ID(s) : history().ID(s);
+            for (const std::string& name : names) {
+                SCOPED_TRACE((b == 0 ? "score board seat " : "history board seat ") + std::to_string(s) + " " + name);
+                std::string shown;
+                label.setCaption(shown);
+                QImage before = label.widget()->grab().toImage();
+                for (const std::string& ch : platform::utf8Characters(name)) {
+                    shown += ch;
+                    label.setCaption(shown);
+                    const QImage after = label.widget()->grab().toImage();
+                    EXPECT_NE(after, before) << "the name is cut before " << shown;
+                    before = after;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BoardsTest, ScoreBoardHasOneCloseButtonAndAClickOnItHides) {
+    board().show();
+    int shown = 0;
+    platform::Image* button = nullptr;
+    for (int i = 0; i <= 1; ++i) {
+        if (!board().Image1(i).visible()) continue;
+        ++shown;
+        button = &board().Image1(i);
+    }
+    ASSERT_EQ(shown, 1);
+    const QRect place = button->widget()->geometry();
+    EXPECT_TRUE(QRect(0, 0, 640, 480).contains(place)) << "inside the board";
+    QTest::mouseClick(button->widget(), Qt::LeftButton, Qt::NoModifier, button->widget()->rect().center());
+    EXPECT_FALSE(board().visible());
 }
 
 TEST_F(BoardsTest, DoubleClickWithoutARowShowsTheBoardAsItWas) {

@@ -196,9 +196,10 @@ TEST_F(ScoreSheetTest, SheetFillsTheBoardTotalsHistoryAndArmsTheCountdown) {
     EXPECT_EQ(lines(4), std::vector<std::string>{"最终分：0金币"});
 
     forms::HeroForm& history = *forms::heroForm;
-    EXPECT_EQ(history.Num.list(0), "           1");
-    EXPECT_EQ(history.Grade(2).list(0), "    10000金条");
-    EXPECT_EQ(history.Grade(1).list(0), "   -10000金条");
+    // The settlement's row format: filled with blanks, then the unit.
+    EXPECT_EQ(history.Num.list(0), "1           ");
+    EXPECT_EQ(history.Grade(2).list(0), "10000    金条");
+    EXPECT_EQ(history.Grade(1).list(0), "-10000   金条");
     EXPECT_EQ(history.sumScore(0).caption(), "0金币");
 
     EXPECT_TRUE(forms::scoreForm->visible());
@@ -226,17 +227,23 @@ TEST_F(ScoreSheetTest, SheetFillsTheBoardTotalsHistoryAndArmsTheCountdown) {
 }
 
 TEST_F(ScoreSheetTest, RobotWatchAndMinimisedVariants) {
+    // The message line names the countdown that runs.
     session::state.robotMode = -1;
     display::ShowScoreSheet();
     EXPECT_EQ(session::state.timeLeft, 5);
-    EXPECT_EQ(form().Sysmsg(1).list(0), "游戏将在15秒内开始");
+    EXPECT_EQ(form().Number.caption(), "5");
+    EXPECT_EQ(form().Sysmsg(1).listCount(), 1);
+    EXPECT_EQ(form().Sysmsg(1).list(0), "游戏将在5秒内开始");
 
     SetUp();
     session::state.watchMode = -1;
     form().Number.setCaption("7");
+    form().Sysmsg(1).addItem("earlier line");
     display::ShowScoreSheet();
     EXPECT_FALSE(session::state.readyCountOn);
     EXPECT_EQ(form().Number.caption(), "7");
+    EXPECT_EQ(form().Sysmsg(1).listCount(), 0) << "a watcher has no countdown to name";
+    EXPECT_EQ(form().Sysmsg(0).list(0), "请点击【继续】按钮继续游戏！");
     EXPECT_TRUE(std::filesystem::exists(display::ResultsFilePath()));
 
     SetUp();

@@ -108,7 +108,9 @@ protected:
     QTemporaryDir dir;
     QString program;
     std::string title, caption;
-    ScriptedServer server;
+    // Above 32767, as a real hall's ports often are: every client here reads
+    // a port that does not fit a 16-bit signed number.
+    ScriptedServer server{32768};
     QProcess hall;
     QString output, errors;
 };

@@ -43,6 +43,39 @@ TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     if (!o.passed()) dir.setAutoRemove(false);  // the seats' logs and the server's log stay for a look
 }
 
+// The same table with a watcher of seat 2, a client of its own started
+// after a few discards of the first hand: the server shows it the table in
+// the middle of that hand, and it follows the game to the end. It must not
+// end early, must send nothing the server refuses (a watcher plays
+// nothing), must still be there when the table closes, and its results file
+// must hold every hand's settlement as its seat saw it.
+TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options;
+    options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
+    options.tableDir = dir.path().toStdString() + "/table";
+    options.hands = 2;
+    options.seed = 3;  // its second hand gives a seat four flowers, more than a hand row holds when each adds a slot
+    options.timeScale = 10;
+    options.watchSeat = 2;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    std::string lines;
+    for (const std::string& l : o.handLines) lines += l + "\n";
+    EXPECT_TRUE(o.ended) << o.report() << lines;
+    EXPECT_EQ(o.handsPlayed, 2) << lines;
+    ASSERT_TRUE(o.watched);
+    EXPECT_TRUE(o.watcher.started);
+    EXPECT_EQ(o.watcher.joined.rfind("in hand 1 after ", 0), 0u) << o.watcher.summary();
+    EXPECT_GT(o.watcher.framesShown, 10) << "more than the login and the snapshot";
+    EXPECT_EQ(o.watcher.refused, 0);
+    EXPECT_TRUE(o.watcher.faults.empty()) << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.watcher.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
 // The checks themselves, on what a game leaves behind: a results file that
 // disagrees with the server, and a frame off the grid, are caught.
 TEST(RobotGame, ChecksCatchAResultThatDisagreesAndAFrameOffTheGrid) {
@@ -82,6 +115,51 @@ TEST(RobotGame, ChecksCatchAResultThatDisagreesAndAFrameOffTheGrid) {
     EXPECT_NE(o.gridFaults[0].find("session token"), std::string::npos) << "a token moved is a frame shifted";
     EXPECT_NE(o.gridFaults[1].find("session token"), std::string::npos) << "a discard that lost the token";
     EXPECT_NE(o.gridFaults[2].find("no client frame"), std::string::npos);
+}
+
+// The watcher's checks on the server's log: shown the table between hands
+// instead of during the first, a frame refused, gone before the table closed.
+TEST(RobotGame, WatcherChecksCatchALateJoinARefusalAndAnEarlyLeave) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string log = dir.path().toStdString() + "/server.log";
+    auto check = [&](const std::string& text) {
+        {
+            std::ofstream f(log);
+            f << text;
+        }
+        robot_game::Outcome o;
+        o.ended = true;
+        o.watcher.seat = 1;
+        o.watcher.started = true;
+        robot_game::checkWatcherLog(log, "watcher", o);
+        return o.watcher;
+    };
+    const std::string login = "  10 out seat w0 LOGIN(18) 0000001200\n";
+    const std::string joined = "  11 watcher watcher of seat 1: snapshot in hand 1 after 4 discards, 80 tiles in the wall\n";
+    const std::string closed = "  90 out seat w0 TABLE_CLOSED(22) 0000001600\n";
+    const robot_game::WatcherOutcome good = check(login + joined + "  12 in  seat w0 KEEPALIVE(24) 00000018\n" + closed +
+                                                  "  91 watcher watcher left\n");
+    EXPECT_TRUE(good.faults.empty()) << good.faults.front();
+    EXPECT_EQ(good.framesShown, 2);
+    EXPECT_EQ(good.framesSent, 1);
+    EXPECT_EQ(good.joined, "in hand 1 after 4 discards, 80 tiles in the wall");
+
+    const robot_game::WatcherOutcome late =
+        check(login + "  11 watcher watcher of seat 1: snapshot after hand 1, 60 tiles in the wall\n" + closed);
+    ASSERT_EQ(late.faults.size(), 1u);
+    EXPECT_NE(late.faults[0].find("not in the middle of the first hand"), std::string::npos);
+    const robot_game::WatcherOutcome dealt =
+        check(login + "  11 watcher watcher of seat 1: snapshot in hand 1 after 0 discards, 90 tiles in the wall\n" + closed);
+    EXPECT_EQ(dealt.faults.size(), 1u) << "right after the deal is not a few turns in";
+
+    const robot_game::WatcherOutcome bad = check(login + joined +
+                                                 "  12 refused: watcher watcher DISCARD(2): a watcher does not play\n" +
+                                                 "  13 watcher watcher disconnected\n" + closed);
+    ASSERT_EQ(bad.faults.size(), 2u);
+    EXPECT_EQ(bad.refused, 1);
+    EXPECT_NE(bad.faults[0].find("refused 1"), std::string::npos);
+    EXPECT_NE(bad.faults[1].find("before the table closed"), std::string::npos);
 }
 
 }  // namespace

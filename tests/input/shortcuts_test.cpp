@@ -3,6 +3,7 @@
 // window; the click on the table; the main window's restore.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWindow>
 #include <csignal>
 
 #include "input/shortcuts.h"
@@ -246,6 +247,48 @@ TEST_F(Shortcuts, TheChatBoxTakesOnlyTheBossKey) {
     EXPECT_FALSE(forms::frmExit.loaded() && forms::frmExit->visible());
     EXPECT_FALSE(forms::talk.loaded() && forms::talk->visible());
     EXPECT_EQ(input::state.altKey(0), 0);
+}
+
+TEST_F(Shortcuts, AClickOnTheTableGivesItTheKeysF1EscAndAltThenC) {
+    start({1280, 1024});
+    testsupport::RecordingHall hall;
+    model::state.hall.hallTitle = testsupport::TestHallTitle();
+    form().activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form().Pic1.widget()->window()));
+    form().Chat.setFocus();
+    ASSERT_TRUE(form().Chat.hasFocus());
+    // Keys as the keyboard sends them: to the window, which hands them to
+    // whatever holds the focus.
+    QWindow* window = form().Pic1.widget()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto clickTable = [&] { QTest::mouseClick(form().Pic1.widget(), Qt::LeftButton, {}, QPoint(500, 300)); };
+    // Also a click on a tile image lying on the table.
+    auto clickTile = [&] {
+        platform::Image& tile = form().MJ_Image(20);
+        tile.setVisible(true);
+        QTest::mouseClick(tile.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+
+    clickTable();
+    EXPECT_TRUE(form().Pic1.hasFocus());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(forms::frmExit.loaded() && forms::frmExit->visible()) << "Esc";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(forms::frmExit->visible()) << "Esc again";
+
+    form().activate();  // the window manager's part once the dialog is gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form().Pic1.widget()->window()));
+    form().Chat.setFocus();
+    clickTile();
+    EXPECT_TRUE(form().Pic1.hasFocus()) << "through the tile";
+    QTest::keyClick(window, Qt::Key_Alt);
+    QTest::keyClick(window, Qt::Key_C);
+    EXPECT_TRUE(forms::talk.loaded() && forms::talk->visible()) << "Alt then C";
+
+    clickTable();
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(session::state.bossKey, -1) << "F1";
+    EXPECT_EQ(form().windowState(), platform::vbMinimized);
 }
 
 TEST_F(Shortcuts, AClickOnTheTableClosesTheSmallWindowsButNotTheCard) {

@@ -15,6 +15,7 @@
 #include "resources/forms/hero_form.h"
 #include "resources/forms/score_form.h"
 #include "resources/forms/vos_set.h"
+#include "session/scheduler.h"
 #include "tests/chat/chat_fixture.h"
 #include "tests/support/recording_hall.h"
 
@@ -136,6 +137,17 @@ TEST_F(Toolbar, SendButtonSendsWithoutTheGuardAndKeepsABlankBox) {
     EXPECT_EQ(chat::state.chatArmed, -1);  // the button does not close the guard
 }
 
+TEST_F(Toolbar, SendButtonWithOnlyTheWhisperPrefixSendsNothing) {
+    QTest::mouseClick(forms::mainForm->Tou(2).widget(), Qt::LeftButton);  // whisper to B
+    ASSERT_EQ(BoxText(), "你对B说: ");
+    Click(0);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(BoxText(), "你对B说: ") << "the box keeps the prefix";
+    Type("   ");
+    Click(0);
+    EXPECT_TRUE(Queued().empty()) << "blanks after the prefix say nothing either";
+}
+
 TEST_F(Toolbar, SendButtonSendsNothingForAWatcher) {
     session::state.watchMode = -1;
     Type("hello");
@@ -239,6 +251,37 @@ TEST_F(ReadyButton, ArmedAgainAfterItsReadyItSendsAgainWithoutAReset) {
     const auto frames = Queued();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(Hex(frames[1], 0, 16), readyHeader);
+}
+
+// The ready countdown runs out and queues the ready; then, during the next
+// hand, the player clicks the button.
+void CountdownThenClick(int16_t readySent) {
+    session::state.readySent = readySent;
+    session::state.turnRunning = -1;
+    session::state.timeLeft = 0;
+    session::state.readyMark = -10;
+    session::TimerBong_Timer();
+    ASSERT_FALSE(session::state.readyCountOn);
+    EXPECT_TRUE(session::state.btnDone(2));
+    QTest::mouseClick(forms::mainForm->AnNiu(2).widget(), Qt::LeftButton);
+}
+
+TEST_F(ReadyButton, OnceTheCountdownHasQueuedTheReadyAClickSendsNoSecond) {
+    CountdownThenClick(0);  // the countdown resets the table itself
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(Hex(Queued()[0], 0, 16), readyHeader);
+    EXPECT_EQ(Element(2), 6);
+    EXPECT_FALSE(forms::mainForm->OK(0).visible());
+}
+
+TEST_F(ReadyButton, OnceTheCountdownHasQueuedTheReadyAfterTheOthersReadyMarksAClickSendsNoSecond) {
+    // The others' ready marks reset the table during the countdown already.
+    CountdownThenClick(-1);
+    const auto frames = Queued();  // the leftover keep-alive, then the ready
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(Hex(frames[1], 0, 16), readyHeader);
+    EXPECT_EQ(Element(2), 6) << "the pressed face";
+    EXPECT_FALSE(forms::mainForm->OK(0).visible()) << "no ready mark over the own tiles";
 }
 
 TEST_F(ReadyButton, HidesBothResultBoards) {

@@ -98,4 +98,20 @@ TEST_F(WebPanel, AfterANavigationErrorNoPageShowsThePanelAgain) {
     EXPECT_EQ(session::state.webFailed, -1);
 }
 
+// A client whose browser engine cannot be loaded (its module missing) shows
+// no page: the navigation fails as an unreachable page does, after the
+// login has made the panel visible, and the placeholder stays.
+TEST_F(WebPanel, WithoutItsBrowserEngineThePlaceholderStays) {
+    PageServer pages;
+    ASSERT_TRUE(pages.server.isListening());
+    forms::MainForm& f = form();
+    const std::string missing = std::string(DORVANA_BINARY_DIR) + "/no-such-folder/libdorvana_browser.so";
+    setenv("DORVANA_BROWSER_MODULE", missing.c_str(), 1);
+    navigate(pages.url("/panel.php"));
+    unsetenv("DORVANA_BROWSER_MODULE");
+    EXPECT_FALSE(f.WebBrowser1.visible());
+    EXPECT_EQ(session::state.webFailed, -1);
+    EXPECT_TRUE(f.Bird.visible());
+}
+
 }  // namespace

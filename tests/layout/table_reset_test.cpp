@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/forms/talk.h"
 #include "tests/layout/layout_fixture.h"
 
 namespace {
@@ -190,7 +191,10 @@ TEST_P(TableReset, ResetHidesTheHandAndKeepsPicturesAndBetButtons) {
     MainForm& f = form();
     f.Image1.setVisible(true);
     f.imgCircle.setVisible(true);
+    forms::talk->show();  // the chat history window, opened during the hand
     layout::ResetTableView();
+    EXPECT_FALSE(forms::talk->visible());
+    forms::talk.reset();
     for (int i = 0; i <= 143; ++i) {
         EXPECT_FALSE(f.MJ_Image(i).visible()) << i;
         // Leaving the table runs no clear: the pictures of the hand stay.

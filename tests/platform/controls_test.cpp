@@ -4,7 +4,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "model/waits.h"
@@ -169,6 +174,64 @@ TEST(ControlZOrder, ImagesAndLabelsStayUnderWindowedControls) {
     EXPECT_GT(stackIndex(after), stackIndex(title)) << "their own order is kept";
 }
 
+// A run of z-order changes over a mix of light and windowed controls gives
+// the stacking of a plain model: light controls below windowed ones, the
+// control brought to the front on top of its layer, the one sent back at the
+// bottom of its layer. A change that leaves a control where it is moves
+// nothing (Qt reports every restacking with a ZOrderChange event).
+TEST(ControlZOrder, ChangesFollowTheLayerModelAndOnlyMoveWhatIsOutOfPlace) {
+    TestForm f;
+    PictureBox holder(f, "Holder");  // the controls below are its only children
+    std::vector<std::unique_ptr<Control>> made;
+    std::vector<Control*> controls;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        if (i % 4 == 1) made.push_back(std::make_unique<TextBox>(holder, name));
+        else if (i % 4 == 3) made.push_back(std::make_unique<PictureBox>(holder, name));
+        else if (i % 2 == 0) made.push_back(std::make_unique<Image>(holder, name));
+        else made.push_back(std::make_unique<Label>(holder, name));
+        controls.push_back(made.back().get());
+    }
+    auto light = [](const Control* c) { return dynamic_cast<const PictureBox*>(c) == nullptr && dynamic_cast<const Image*>(c) != nullptr; };
+    // The model: bottom to top, the light ones first.
+    std::vector<Control*> lights, windowed;
+    for (Control* c : controls) (light(c) ? lights : windowed).push_back(c);
+    auto actual = [&] {
+        std::vector<Control*> order;
+        for (QObject* o : holder.widget()->children())
+            for (Control* c : controls)
+                if (c->widget() == o) order.push_back(c);
+        return order;
+    };
+    struct Counter : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ZOrderChange) ++changes;
+            return false;
+        }
+    } counter;
+    for (Control* c : controls) c->widget()->installEventFilter(&counter);
+
+    uint32_t seed = 12345;
+    for (int step = 0; step < 200; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        Control* c = controls[(seed >> 8) % controls.size()];
+        const int position = (seed >> 20) & 1;
+        std::vector<Control*>& layer = light(c) ? lights : windowed;
+        const bool inPlace = position == 0 ? layer.back() == c : layer.front() == c;
+        layer.erase(std::find(layer.begin(), layer.end(), c));
+        if (position == 0) layer.push_back(c);
+        else layer.insert(layer.begin(), c);
+        counter.changes = 0;
+        c->zOrder(position);
+        std::vector<Control*> expected = lights;
+        expected.insert(expected.end(), windowed.begin(), windowed.end());
+        ASSERT_EQ(actual(), expected) << "step " << step;
+        if (inPlace) EXPECT_EQ(counter.changes, 0) << "step " << step << ": in place, yet restacked";
+        EXPECT_TRUE(c->frontOfLayer() == (position == 0)) << "step " << step;
+    }
+}
+
 TEST(ControlKeys, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
     TestForm f;
     f.show();
@@ -303,4 +366,32 @@ TEST(TimeScale, ScalesTheClockAndSleeps) {
     setTimeScale(1);
     EXPECT_GE(elapsed, 1.0);
     EXPECT_LT(elapsed, 10.0);
+}
+
+// A line too wide for its list is cut at the list's edge: what shows is the
+// line's start, exactly as a wider list shows it, with no ellipsis put in.
+TEST(ListBoxLines, ATooWideLineIsCutAtTheEdgeNotShortened) {
+    TestForm f;
+    ListBox narrow(f.Box, "Narrow"), wide(f.Box, "Wide");
+    narrow.move(0, 0, 60, 40);
+    wide.move(0, 100, 280, 40);
+    for (ListBox* list : {&narrow, &wide}) {
+        list->setFontName("SimSun");
+        list->setFontSize(9);
+        list->setFontBold(true);
+        list->setBackColor(0x80C0FF);
+        list->setVisible(true);
+    }
+    for (const std::string& line : {std::string(37, '-') + " ", std::string("abcdefghijklmnopqrstuvwxyz")}) {
+        SCOPED_TRACE(line);
+        narrow.clear();
+        wide.clear();
+        narrow.addItem(line);
+        wide.addItem(line);
+        f.show();
+        const QImage cut = narrow.widget()->grab().toImage();
+        const QImage whole = wide.widget()->grab().toImage();
+        ASSERT_GT(whole.width(), cut.width());
+        EXPECT_EQ(cut, whole.copy(0, 0, cut.width(), cut.height()));
+    }
 }

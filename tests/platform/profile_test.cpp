@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,109 @@ TEST_F(Profile, AFailedWriteReportsAndChangesNothing) {
     std::filesystem::create_directory(path("keep.ini.writing" + std::to_string(::getpid())));
     EXPECT_FALSE(profile::writeString("S", "k"s, "new"s, path("keep.ini")));
     EXPECT_EQ(bytes("keep.ini"), "[S]\r\nk=old\r\n");
+}
+
+// Inside a batch the file is read once and written once: a change on disk
+// after the first read is not seen (and is replaced when the batch ends),
+// reads see the batch's own writes, and nothing reaches the disk before the
+// outermost batch ends.
+TEST_F(Profile, ABatchReadsTheFileOnceAndWritesItOnce) {
+    put("b.ini", "[A]\r\nk=1\r\n");
+    const std::string file = path("b.ini");
+    {
+        const profile::Batch outer;
+        EXPECT_EQ(profile::getString("A", "k", "", file), "1");
+        put("b.ini", "[A]\r\nk=changed on disk\r\n");
+        EXPECT_EQ(profile::getString("a", "K", "", file), "1");
+        ASSERT_TRUE(profile::writeString("A", "n"s, "5"s, file));
+        EXPECT_EQ(profile::getString("A", "n", "", file), "5");
+        {
+            const profile::Batch inner;
+            ASSERT_TRUE(profile::writeString("B", "x"s, "1"s, file));
+        }
+        EXPECT_EQ(bytes("b.ini"), "[A]\r\nk=changed on disk\r\n") << "not yet written";
+        EXPECT_EQ(profile::keyCount("a", file), 2u);
+    }
+    EXPECT_EQ(bytes("b.ini"), "[A]\r\nk=1\r\nn=5\r\n[B]\r\nx=1\r\n");
+    // A batch that only reads leaves the file alone.
+    put("b.ini", "[A]\r\nk=2\r\n");
+    {
+        const profile::Batch readOnly;
+        EXPECT_EQ(profile::getString("A", "k", "", file), "2");
+        put("b.ini", "[A]\r\nk=3\r\n");
+    }
+    EXPECT_EQ(bytes("b.ini"), "[A]\r\nk=3\r\n");
+}
+
+// The same calls give the same file and the same reads inside a batch as
+// one by one, where each goes to the disk: many keys in few sections (so
+// large sections are searched through their index while keys come and go),
+// names in changing case, comments and blank lines, sections deleted and
+// made again.
+TEST_F(Profile, ABatchGivesWhatTheSameCallsGiveOneByOne) {
+    const std::string start = "; head\r\n[S0]\r\nk1=a\r\n\r\n[S1]\r\n; note\r\nK2 = b\r\n\r\n\r\n[S0]\r\nk1=dup\r\n";
+    put("single.ini", start);
+    put("batch.ini", start);
+    std::mt19937 gen(23);
+    struct Step {
+        int kind;  // 0 write, 1 delete key, 2 delete section, 3 read
+        std::string section, key, value;
+    };
+    std::vector<Step> steps;
+    for (int n = 0; n < 3000; ++n) {
+        const unsigned r = gen() % 100;
+        Step s;
+        s.kind = r < 60 ? 0 : r < 80 ? 1 : r < 81 ? 2 : 3;
+        s.section = std::string(gen() % 2 ? "S" : "s") + std::to_string(gen() % 4);
+        s.key = std::string(gen() % 2 ? "k" : "K") + std::to_string(gen() % 80);
+        s.value = "v" + std::to_string(n);
+        steps.push_back(s);
+    }
+    const auto run = [&](const std::string& file, std::vector<std::string>& reads) {
+        for (const Step& s : steps) {
+            if (s.kind == 0) profile::writeString(s.section, s.key, s.value, file);
+            if (s.kind == 1) profile::writeString(s.section, s.key, std::nullopt, file);
+            if (s.kind == 2) profile::writeString(s.section, std::nullopt, std::nullopt, file);
+            if (s.kind == 3) reads.push_back(profile::getString(s.section, s.key, "-", file));
+        }
+    };
+    std::vector<std::string> singleReads, batchReads;
+    run(path("single.ini"), singleReads);
+    {
+        const profile::Batch batch;
+        run(path("batch.ini"), batchReads);
+    }
+    EXPECT_EQ(batchReads, singleReads);
+    EXPECT_EQ(bytes("batch.ini"), bytes("single.ini"));
+    EXPECT_GT(bytes("single.ini").size(), start.size());
+}
+
+// A file beyond the size an INI file may have is read up to that size (whole
+// lines), the rest ignored; it is never written, which would cut off the
+// rest.
+TEST_F(Profile, AFileBeyondFourMegabytesIsReadInPartAndNeverWritten) {
+    std::string big = "[A]\r\nk=first\r\n[Filler]\r\n";
+    while (big.size() < profile::mostBytes - 10) big += "x=0123456789012345678901234567890123456789\r\n";
+    big += "[Z]\r\nz=beyond the limit\r\n";
+    put("big.ini", big);
+    const std::string file = path("big.ini");
+    EXPECT_EQ(profile::getString("A", "k", "", file), "first");
+    EXPECT_EQ(profile::getString("Z", "z", "none", file), "none");
+    EXPECT_FALSE(profile::writeString("A", "k"s, "second"s, file));
+    {
+        const profile::Batch batch;
+        profile::writeString("A", "n"s, "new"s, file);
+        EXPECT_EQ(profile::getString("A", "n", "", file), "new");
+    }
+    EXPECT_EQ(bytes("big.ini"), big);
+}
+
+TEST_F(Profile, KeyCountCountsTheFirstSectionsKeyLines) {
+    put("c.ini", "[A]\r\n; note\r\nx=1\r\n\r\nnoequals\r\ny=\r\n[B]\r\n[a]\r\nz=3\r\n");
+    EXPECT_EQ(profile::keyCount("a", path("c.ini")), 2u);
+    EXPECT_EQ(profile::keyCount("B", path("c.ini")), 0u);
+    EXPECT_EQ(profile::keyCount("C", path("c.ini")), 0u);
+    EXPECT_EQ(profile::keyCount("A", path("missing.ini")), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,16 +53,31 @@ public:
     QByteArray request;
 };
 
+// Whether the browser engine's libraries are mapped into this process.
+bool EngineLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libQt6WebEngineCore") != std::string::npos || line.find("libdorvana_browser") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The engine is loaded by the first navigation, not before: a window with a
+// web panel that never navigates does without it.
 TEST(WebPanelEvents, ALoadedPageCompletesAnUnreachableOneFails) {
     PageServer pages;
     ASSERT_TRUE(pages.server.isListening());
     WebForm form;
+    form.show();
+    EXPECT_FALSE(EngineLoaded()) << "the program links no browser engine";
     std::vector<std::string> complete, failed;
     form.WebBrowser1.onDocumentComplete = [&](const std::string& url) { complete.push_back(url); };
     form.WebBrowser1.onNavigateError = [&](const std::string& url, int) { failed.push_back(url); };
 
     const std::string page = "http://127.0.0.1:" + std::to_string(pages.server.serverPort()) + "/gameinfo/index.php";
     form.WebBrowser1.navigate(page);
+    EXPECT_TRUE(EngineLoaded());
     EXPECT_EQ(form.WebBrowser1.locationUrl(), page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.empty() || !failed.empty(); }, 30000));
     EXPECT_EQ(complete, (std::vector<std::string>{page}));
@@ -77,6 +94,27 @@ TEST(WebPanelEvents, ALoadedPageCompletesAnUnreachableOneFails) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.empty() || !failed.empty(); }, 30000));
     EXPECT_EQ(failed, (std::vector<std::string>{unreachable}));
     EXPECT_TRUE(complete.empty());
+}
+
+// Without its module a panel cannot show a page: each navigation fails, once
+// control is back in the event loop (a caller that shows the panel after
+// navigating sees the failure after that, as with an unreachable page).
+TEST(WebPanelEvents, WithoutTheEngineModuleEveryNavigationFails) {
+    const std::string missing = std::string(DORVANA_BINARY_DIR) + "/no-such-folder/libdorvana_browser.so";
+    setenv("DORVANA_BROWSER_MODULE", missing.c_str(), 1);
+    WebForm form;
+    std::vector<std::string> complete, failed;
+    form.WebBrowser1.onDocumentComplete = [&](const std::string& url) { complete.push_back(url); };
+    form.WebBrowser1.onNavigateError = [&](const std::string& url, int) { failed.push_back(url); };
+    for (const std::string page : {"http://127.0.0.1:1/a.php", "http://127.0.0.1:1/b.php"}) {
+        failed.clear();
+        form.WebBrowser1.navigate(page);
+        EXPECT_TRUE(failed.empty()) << "not inside the navigate call";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.empty(); }, 5000));
+        EXPECT_EQ(failed, (std::vector<std::string>{page}));
+    }
+    EXPECT_TRUE(complete.empty());
+    unsetenv("DORVANA_BROWSER_MODULE");
 }
 
 }  // namespace

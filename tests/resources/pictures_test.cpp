@@ -45,6 +45,7 @@ const Range kLoaded[] = {
     {193, 200, 85, 90, "avatars m3 to m10"},
     {381, 398, 43, 24, "toolbar buttons of the small layout"},
     {401, 410, 85, 90, "avatars w1 to w10"},
+    {429, 431, 131, 102, "chow bubbles of the three other sides"},
     {435, 443, 131, 102, "kong, win and pung bubbles of the three other sides"},
     {444, 449, 131, 102, "dealer-bet bubbles"},
     {450, 452, 66, 38, "dealer-bet buttons"},
@@ -150,7 +151,7 @@ TEST(Pictures, NoTwoPicturesOfABankAreAlike) {
 
 // Loads through these ids must fail so that the control keeps its picture.
 TEST(Pictures, IdsTheClientExpectsToMissAreAbsent) {
-    for (int id : {0, 100, 159, 160, 429, 430, 431, 546, 865, 876, -1})
+    for (int id : {0, 100, 159, 160, 546, 865, 876, -1})
         EXPECT_EQ(resources::findPicture(id), nullptr) << id;
     for (int id = 411; id <= 420; ++id) EXPECT_EQ(resources::findPicture(id), nullptr) << id;
 }

@@ -21,19 +21,18 @@
 #include "platform/failure.h"
 #include "platform/hall_link.h"
 #include "session/hall_link.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 using namespace session;
 
-const char* const childFlag = "DORVANA_TEST_HALL_CHILD";
-
 std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 // The client the hall starts: a copy of this program that registers the
-// client's window and answers the hall as a scripted client would.
-TEST(HallClientProcess, Run) {
-    if (!std::getenv(childFlag)) GTEST_SKIP() << "runs only as the client that the stand-in hall starts";
+// client's window and answers the hall as a scripted client would. It runs
+// in place of the tests (so it is no test itself).
+int HallClient() {
     model::state.reset();
     model::state.hall.hallTitle = std::getenv("DORVANA_TEST_HALL_TITLE");
     platform::hall::Window window(std::getenv("DORVANA_TEST_CAPTION"));
@@ -53,7 +52,9 @@ TEST(HallClientProcess, Run) {
     QEventLoop loop;
     QTimer::singleShot(60000, &loop, [] { _exit(3); });
     loop.exec();
+    return 0;
 }
+const bool hallClientRegistered = testsupport::RegisterChild("hall-client", HallClient);
 
 class StandInHall : public ::testing::Test {
 protected:
@@ -84,8 +85,7 @@ protected:
     // Starts the hall with a client that answers its posts.
     void startHall(bool withTitle = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(childFlag, "1");
-        env.insert("GTEST_FILTER", "HallClientProcess.Run");
+        env.insert(testsupport::childVariable, "hall-client");
         env.insert("DORVANA_TEST_HALL_TITLE", QString::fromStdString(withTitle ? title : "Vantor山庄"));
         env.insert("DORVANA_TEST_CAPTION", QString::fromStdString(caption));
         hall.setProcessEnvironment(env);

@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QTest>
+
 #include "app/wiring.h"
+#include "model/image_resource.h"
+#include "resources/forms/hero_form.h"
+#include "resources/forms/score_form.h"
 #include "session/hall_link.h"
 #include "session/leave_table.h"
 #include "session/startup.h"
@@ -27,7 +32,7 @@ protected:
         SessionFixture::SetUp();
         model::state.hall.hallTitle = testsupport::TestHallTitle();
         hall = std::make_unique<testsupport::RecordingHall>();
-        state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
+        state.gameServer = {"127.0.0.1", server.port()};
         model::state.table.custom(0).seatMask = 4;
     }
     void TearDown() override {
@@ -253,6 +258,46 @@ TEST_F(ExitDialogs, ConfirmLeavesMinimisesAndRestoresTheHall) {
     EXPECT_FALSE(forms::frmExit.loaded());
     EXPECT_EQ(state.readySent, 0);
     EXPECT_EQ(forms::mainForm->windowState(), platform::vbMinimized);
+    EXPECT_EQ(HallLog(1), (std::vector<std::string>{"restore"}));
+}
+
+TEST_F(ExitDialogs, ConfirmEmptiesAndHidesTheBoardsAndTheChatWindow) {
+    // A settled hand left both boards filled and open, and the chat window up.
+    model::InitPicIds();
+    forms::HeroForm& history = *forms::heroForm;
+    forms::ScoreForm& board = *forms::scoreForm;
+    history.Num.addItem("1");
+    for (int i = 0; i <= 3; ++i) {
+        model::LoadResPicture(history.Tou(i), model::state.pictures.picAvatar(1));
+        model::LoadResPicture(board.Tou(i), model::state.pictures.picAvatar(1));
+        history.ID(i).setCaption("player");
+        board.ID(i).setCaption("player");
+        history.Grade(i).addItem("100金币");
+        history.sumScore(i).setCaption("100金币");
+        board.State(i).addItem("总  分：100金币");
+        board.State(i + 4).addItem("最终分：100金币");
+    }
+    history.show();
+    board.show();
+    forms::talk->show();
+
+    forms::frmExit->show();
+    QTest::mouseClick(forms::frmExit->pbCloseMe.widget(), Qt::LeftButton);
+
+    EXPECT_FALSE(history.visible());
+    EXPECT_FALSE(board.visible());
+    EXPECT_FALSE(forms::talk->visible()) << "the table's reset hides the chat window";
+    EXPECT_EQ(history.Num.listCount(), 0);
+    for (int i = 0; i <= 3; ++i) {
+        EXPECT_FALSE(history.Tou(i).hasPicture()) << i;
+        EXPECT_FALSE(board.Tou(i).hasPicture()) << i;
+        EXPECT_EQ(history.ID(i).caption(), "") << i;
+        EXPECT_EQ(board.ID(i).caption(), "") << i;
+        EXPECT_EQ(history.Grade(i).listCount(), 0) << i;
+        EXPECT_EQ(history.sumScore(i).caption(), "") << i;
+        EXPECT_EQ(board.State(i).listCount(), 0) << i;
+        EXPECT_EQ(board.State(i + 4).listCount(), 0) << i;
+    }
     EXPECT_EQ(HallLog(1), (std::vector<std::string>{"restore"}));
 }
 

@@ -42,7 +42,7 @@ protected:
         socket.onDataArrival = Winsock1_DataArrival;
         socket.onClose = Winsock1_Close;
         state.proxyType = 5;
-        state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+        state.proxyServer = {"127.0.0.1", proxy.port()};
         state.gameServer = {"10.1.2.3", 6000};
         SetUser("alice", "s3cret");
         const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
@@ -81,7 +81,7 @@ protected:
     }
 
     testsupport::RecordingHall hall;
-    testsupport::ScriptedServer proxy;
+    testsupport::ScriptedServer proxy{32768};  // the proxy's port above 32767 too
     std::size_t seen = 0;
 };
 
@@ -105,6 +105,14 @@ TEST_F(Proxy, WithoutAuthenticationTheConnectRequestFollowsAndTheTunnelSendsTheL
     EXPECT_EQ(hall.log, (std::vector<std::string>{"0x303"}));
     EXPECT_EQ(state.rings.recvWrite, 0) << "the reply's address is not game data";
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Proxy, TheConnectRequestCarriesAPortAbove32767Whole) {
+    state.gameServer = {"10.1.2.3", 40000};
+    ConnectProxy(Socket());
+    ASSERT_EQ(Next(4), (Bytes{0x05, 0x02, 0x00, 0x02}));
+    proxy.send({0x05, 0x00});
+    EXPECT_EQ(Next(10), (Bytes{0x05, 0x01, 0x00, 0x01, 0x0A, 0x01, 0x02, 0x03, 0x9C, 0x40}));
 }
 
 TEST_F(Proxy, UserAndPasswordGoOneByteACharacterWithTheirLengths) {
@@ -222,7 +230,7 @@ TEST_F(Proxy, EachRefusalShowsItsTextClosesTheSocketAndLeavesNoConnectingState) 
 
 TEST_F(Proxy, AProxyThatNeverAcceptsTakesTheFailurePathAndASecondConnectWaitsForNone) {
     testsupport::SilentListener silent;
-    state.proxyServer.port = static_cast<int16_t>(silent.port());
+    state.proxyServer.port = silent.port();
     platform::setTimeScale(50);  // the 10 s bound passes in 0.2 s
     // A hall connect request handled inside the wait starts no second connect.
     int nested = 0;
@@ -256,8 +264,8 @@ protected:
             s.connectToHost(QHostAddress::LocalHost, socksPort);
             return s.waitForConnected(100);
         })) << "microsocks listens";
-        state.proxyServer = {"127.0.0.1", static_cast<int16_t>(socksPort)};
-        state.gameServer = {"127.0.0.1", static_cast<int16_t>(game.port())};
+        state.proxyServer = {"127.0.0.1", socksPort};
+        state.gameServer = {"127.0.0.1", game.port()};
         SetUser("dorvana", "pa55word");
     }
     void TearDown() override {

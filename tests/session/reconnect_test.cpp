@@ -38,7 +38,7 @@ protected:
         f.Winsock1.onDataArrival = Winsock1_DataArrival;
         f.Winsock1.onClose = Winsock1_Close;
         f.TimerBong.onTimer = TimerBong_Timer;
-        state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
+        state.gameServer = {"127.0.0.1", server.port()};
         const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
         std::memcpy(state.loginFrame.data(), login.data(), login.size());
         dispatch::state.sessionToken(0) = 0x21;
@@ -74,7 +74,8 @@ protected:
     static forms::FrmReconnect& Window() { return *forms::frmReconnect; }
 
     testsupport::RecordingHall hall;
-    testsupport::ScriptedServer server;
+    // Above 32767: the reconnect carries the whole port.
+    testsupport::ScriptedServer server{32768};
 };
 
 TEST_F(Reconnect, ALinkLostInAHandComesBackWithTheReconnectRequestFourSecondsLater) {
@@ -155,7 +156,7 @@ TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
         if (chunk.size() == 10) proxy.send({5, 4, 0, 1, 0, 0, 0, 0, 0, 0});  // CONNECT: host unreachable
     };
     state.proxyType = 5;
-    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+    state.proxyServer = {"127.0.0.1", proxy.port()};
     TimerBong_Timer();  // the watch is content while the link is up
     server.closeClient();
     ASSERT_TRUE(WaitFor([] { return forms::mainForm->Winsock1.state() != platform::sckConnected; }));
@@ -177,10 +178,70 @@ TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
     EXPECT_EQ(boxes.back(), ": 重连失败，请检查您的网络！");
 }
 
+// Moves made while the link was down wait in the send ring; on the new link
+// the reconnect request goes first, or the server would refuse them from a
+// client it does not know yet. Directly, and through a proxy whose handshake
+// must not carry them either.
+TEST_F(Reconnect, MovesQueuedDuringTheOutageFollowTheReconnectRequest) {
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "through a proxy" : "direct");
+        TearDown();
+        SetUp();
+        InAHand();
+        testsupport::ScriptedServer proxy;
+        // The proxy's handshake: the greeting and the CONNECT request, each
+        // answered with a yes; what follows them is the game stream.
+        constexpr std::size_t handshakeBytes = 4 + 10;
+        proxy.onReceived = [&](const Bytes&) {
+            if (proxy.received().size() == 4) proxy.send({5, 0});
+            if (proxy.received().size() == handshakeBytes) proxy.send({5, 0, 0, 1, 127, 0, 0, 1, 0, 1});
+        };
+        if (throughProxy) {
+            state.proxyType = 5;
+            state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+        }
+        platform::setTimeScale(20);
+        server.closeClient();
+        ASSERT_TRUE(WaitFor([] { return forms::frmReconnect.loaded(); }));
+
+        // A discard and a claim made during the outage.
+        MessageInfo discard;
+        discard.itype = MSG_DISCARD;
+        discard.value(0) = 17;
+        QueueFrame(discard);
+        MessageInfo claim;
+        claim.itype = MSG_OPERATION;
+        claim.value(0) = 2;
+        QueueFrame(claim);
+        const auto queued = [](int k) {
+            Bytes b;
+            for (int i = 0; i < frameSize; ++i) b.push_back(state.rings.sendRing((state.rings.sendRead + k * frameSize + i) % ringSize));
+            return b;
+        };
+        const Bytes discardFrame = queued(0);
+        const Bytes claimFrame = queued(1);
+
+        testsupport::ScriptedServer& peer = throughProxy ? proxy : server;
+        const std::size_t skip = throughProxy ? handshakeBytes : 0;
+        ASSERT_TRUE(WaitFor([&] { return peer.received().size() >= skip + 3 * frameSize; }, 10000))
+            << peer.received().size() << " bytes";
+        const Bytes& got = peer.received();
+        const auto frameAt = [&](std::size_t k) {
+            const auto from = got.begin() + static_cast<std::ptrdiff_t>(skip + k * frameSize);
+            return Bytes(from, from + frameSize);
+        };
+        EXPECT_EQ(frameAt(0), ReconnectRequest()) << testsupport::Hex(frameAt(0), 0, 40);
+        EXPECT_EQ(frameAt(1), discardFrame) << testsupport::Hex(frameAt(1), 0, 40);
+        EXPECT_EQ(frameAt(2), claimFrame) << testsupport::Hex(frameAt(2), 0, 40);
+        EXPECT_EQ(got.size(), skip + 3 * frameSize);
+        forms::mainForm->TimerBong.setEnabled(false);
+    }
+}
+
 TEST_F(Reconnect, AnAttemptWhileTheLastOneStillWaitsForTheProxyIsSkipped) {
     testsupport::SilentListener silent;
     state.proxyType = 5;
-    state.proxyServer = {"127.0.0.1", static_cast<int16_t>(silent.port())};
+    state.proxyServer = {"127.0.0.1", silent.port()};
     dispatch::state.inGame = -1;
     Window();
     Window().TimerReconnect.setEnabled(false);

@@ -222,8 +222,8 @@ TEST_F(Scheduler, ReadyCountdownWithReadyAlreadySentQueuesOnlyTheMessage) {
     state.rings.recvWrite = 5;  // a waiting part frame survives
     NextSecond();
     Run();
-    EXPECT_FALSE(state.btnDone(2)) << "no table reset";
-    EXPECT_EQ(state.rings.recvWrite, 5);
+    EXPECT_TRUE(state.btnDone(2)) << "the button counts as pressed";
+    EXPECT_EQ(state.rings.recvWrite, 5) << "no table reset";
     EXPECT_EQ(state.rings.sendWrite, frameSize);
 }
 
@@ -236,7 +236,8 @@ TEST_F(Scheduler, IdleWatchdogReturnsToTheHallAfter3000ReceiveRunsInAHand) {
     EXPECT_EQ(state.idleRuns, 2999);
     Run(2);
     EXPECT_EQ(state.idleRuns, 0);
-    EXPECT_EQ(SysLine(0), "") << "EndTableSession clears the lines it was written to";
+    EXPECT_EQ(SysLine(0), "已经与服务器断开连接，请重新入座！") << "shown once the session has ended";
+    EXPECT_EQ(SysLine(1), "");
     EXPECT_EQ(dispatch::state.inGame, 0);
     EXPECT_EQ(forms::mainForm->windowState(), platform::vbMinimized);
     EXPECT_NE(std::find(hall.log.begin(), hall.log.end(), "restore"), hall.log.end());

@@ -112,16 +112,32 @@ TEST_F(Startup, NumbersThatAreNotNumbersOrDoNotFitEndStartUp) {
     } cases[] = {
         {"a$b$h$$T$0$$0$$$0$$$", K::TypeMismatch},       // empty port
         {"a$b$h$60x0$T$0$$0$$$0$$$", K::TypeMismatch},   // not a number
-        {"a$b$h$40000$T$0$$0$$$0$$$", K::Overflow},      // does not fit 16 bits
+        {"a$b$h$65536$T$0$$0$$$0$$$", K::Overflow},      // no TCP port
+        {"a$b$h$0$T$0$$0$$$0$$$", K::Overflow},
+        {"a$b$h$-32768$T$0$$0$$$0$$$", K::Overflow},
+        {"a$b$h$99999999999$T$0$$0$$$0$$$", K::Overflow},
         {"a$b$h$6000$T$$$0$$$0$$$", K::TypeMismatch},    // empty proxy type
+        {"a$b$h$6000$T$40000$$0$$$0$$$", K::Overflow},   // a proxy type is still 16-bit
         {"a$b$h$6000$T$0$$$$$0$$$", K::TypeMismatch},    // empty proxy port
         {"a$b$h$6000$T$0$$99999$$$0$$$", K::Overflow},
+        {"a$b$h$6000$T$0$$-1$$$0$$$", K::Overflow},
         {"a$b$h$6000$T$0$$0$" + std::string(256, 'u') + "$$0$$$", K::Overflow},
         {"a$b$h$ 6000 $T$0$$0$$$0$$$", K::General},      // blanks around a number are fine
-        {"a$b$h$-32768$T$0$$0$$$0$$$", K::General},
         {"a$b$h$6000$T$0$$0$" + std::string(255, 'u') + "$$0$$$", K::General},
     };
     for (const auto& c : cases) EXPECT_EQ(Reads(c.line), c.kind) << c.line.substr(0, 40);
+}
+
+TEST_F(Startup, EveryTcpPortReadsWhole) {
+    const struct {
+        const char* field;
+        int32_t port;
+    } cases[] = {{"1", 1}, {"32767", 32767}, {"32768", 32768}, {"40000", 40000}, {"65535", 65535}, {"7010.5", 7010}};
+    for (const auto& c : cases) {
+        ReadCommandLine(std::string("a$b$h$") + c.field + "$T$5$p$" + c.field + "$$$0$$$");
+        EXPECT_EQ(state.gameServer.port, c.port) << c.field;
+        EXPECT_EQ(state.proxyServer.port, c.port) << c.field;
+    }
 }
 
 TEST_F(Startup, LongTableTitleGetsASmallerFont) {
@@ -144,12 +160,28 @@ TEST_F(Startup, LoginFrameHoldsNameAndCredentialOneByteEach) {
     EXPECT_EQ(Bytes(f.begin(), f.end()), expected);
 }
 
+TEST_F(Startup, ALongLoginNameRunsOnUnderTheCredential) {
+    // Twenty characters: bytes 16 to 31 hold the first sixteen, the
+    // credential from byte 32 covers the rest.
+    const FrameBytes f = BuildLoginFrame("abcdefghijklmnopqrst", "key");
+    EXPECT_EQ(testsupport::Hex(Bytes(f.begin(), f.end()), 16, 20),
+              "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 6B 65 79 74");
+    EXPECT_EQ(f[36], 0);
+
+    // The whole line: a name of seventeen characters and more starts.
+    ReadCommandLine("abcdefghijklmnopq$k$10.0.0.5$6000$T$0$$0$$$0$$$");
+    EXPECT_EQ(model::state.table.custom(0).name, "abcdefghijklmnopq");
+}
+
 TEST_F(Startup, LoginFieldsThatDoNotFitEndStartUp) {
     EXPECT_NO_THROW(BuildLoginFrame(std::string(16, 'n'), std::string(228, 'k')));
     const FrameBytes full = BuildLoginFrame(std::string(16, 'n'), std::string(228, 'k'));
     EXPECT_EQ(full[259], 'k');
     EXPECT_EQ(full[260], 0) << "the token bytes stay clear";
-    EXPECT_THROW(BuildLoginFrame(std::string(17, 'n'), "k"), platform::Failure) << "into the credential";
+    const FrameBytes longest = BuildLoginFrame(std::string(256, 'n'), "k");
+    EXPECT_EQ(longest[32], 'k');
+    EXPECT_EQ(longest[271], 'n') << "to the frame's last byte";
+    EXPECT_THROW(BuildLoginFrame(std::string(257, 'n'), "k"), platform::Failure) << "past the frame's end";
     EXPECT_THROW(BuildLoginFrame("n", std::string(229, 'k')), platform::Failure) << "into the token";
     EXPECT_THROW(BuildLoginFrame("张三", "k"), platform::Failure) << "two bytes a character";
     EXPECT_THROW(BuildLoginFrame("n", "密码"), platform::Failure);
@@ -239,7 +271,7 @@ TEST_F(Startup, EmptyLineEndsWithAMessageAndABadLineEndsWithout) {
 
     boxes.clear();
     ResetWindows();
-    platform::setCommandLine("alice$k$h$40000$T$0$$0$$$0$$$");
+    platform::setCommandLine("alice$k$h$70000$T$0$$0$$$0$$$");
     EXPECT_TRUE(EndsProgram([] { Form_Load(); }));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(hall.log.empty()) << "no hall title is known yet: nothing is restored";

@@ -21,14 +21,16 @@ void ConnectToServer(platform::SocketControl& socket, ScriptedServer& server) {
     ASSERT_TRUE(server.waitForClient());
 }
 
-ScriptedServer::ScriptedServer() {
-    // The client reads its server port as a 16-bit signed number, so the
-    // port must lie below 32768, where the system's free ports usually do not.
-    std::random_device seed;
-    std::mt19937 pick(seed());
-    std::uniform_int_distribution<int> port(20000, 32767);
-    for (int tries = 0; tries < 200 && !server_.isListening(); ++tries)
-        server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port(pick)));
+ScriptedServer::ScriptedServer(int lowestPort) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    if (server_.serverPort() < lowestPort) {
+        server_.close();
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        std::uniform_int_distribution<int> port(lowestPort, 65535);
+        for (int tries = 0; tries < 200 && !server_.isListening(); ++tries)
+            server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port(pick)));
+    }
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
             if (client_) client_->deleteLater();

@@ -18,7 +18,10 @@ namespace testsupport {
 
 class ScriptedServer {
 public:
-    ScriptedServer();  // listens on a free port of 127.0.0.1 below 32768
+    // Listens on a free port of 127.0.0.1 that the system picks; given a
+    // lowest port, on a free one from there to 65535 (for clients that must
+    // reach a port above 32767 whatever the system's range of free ports).
+    explicit ScriptedServer(int lowestPort = 0);
     ~ScriptedServer();
 
     uint16_t port() const;

@@ -71,6 +71,7 @@ protected:
             socket.close();
             forms::mainForm->TimerBong.setEnabled(false);
             forms::mainForm->TimerKeepAlive.setEnabled(false);
+            forms::mainForm->TimerHallWatch.setEnabled(false);
         }
         forms::mainForm.reset();
         forms::frmExit.reset();

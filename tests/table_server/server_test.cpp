@@ -2,8 +2,10 @@
 // four scripted clients that log in, follow every hand and answer.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,6 +21,7 @@
 
 #include "frame.h"
 #include "rules.h"
+#include "watch.h"
 
 using namespace table_server;
 using rules::Tile;
@@ -526,6 +529,12 @@ TEST_F(TableServer, PlaysAGameOfTwoHandsAndExitsCleanly) {
         ASSERT_NE(own, c->received.end());
         EXPECT_EQ((*own)[kSeatByte], 0x0F);
         EXPECT_EQ(getText(*own, 168, 16), c->name);
+        // Every player record carries a name tag, "新手" in GBK, so no seat
+        // reads "[] name".
+        for (const Frame& f : c->received) {
+            if (frameType(f) != MSG_PLAYER_INFO) continue;
+            EXPECT_EQ(getText(f, 184, 24), "\xD0\xC2\xCA\xD6") << c->name;
+        }
         // The order the client relies on in a hand.
         std::vector<int> order;
         for (const Frame& f : c->received) {
@@ -712,10 +721,438 @@ TEST_F(TableServer, APlayerLeavingEndsTheGameForTheTable) {
     }
 }
 
+// A watcher's client: logs in under a name the server was told to take as
+// a watcher, keeps every frame, and sends what the test asks with the
+// session token it was given.
+struct WatchClient {
+    QTcpSocket socket;
+    std::string inbox;
+    std::vector<Frame> received;
+
+    void login(int port, const std::string& name) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { read(); });
+        socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame f = makeFrame(MSG_LOGIN, 0);
+        putText(f, 16, 16, name);
+        send(f);
+    }
+    void read() {
+        const QByteArray chunk = socket.readAll();
+        inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+        while (inbox.size() >= static_cast<size_t>(kFrameSize)) {
+            Frame f;
+            std::copy_n(reinterpret_cast<const uint8_t*>(inbox.data()), kFrameSize, f.begin());
+            inbox.erase(0, kFrameSize);
+            received.push_back(f);
+        }
+    }
+    void send(Frame f) {
+        if (!received.empty()) setToken(f, received.back()[kTokenByte], received.back()[kTokenByte + 1]);
+        socket.write(reinterpret_cast<const char*>(f.data()), kFrameSize);
+    }
+    bool accepted() const {
+        return !received.empty() && frameType(received[0]) == MSG_LOGIN && valueOf(received[0], 3) == 1;
+    }
+};
+
+// The burst after the login reply: the table, the four players, the four seats.
+void expectBurst(const WatchClient& w, size_t from) {
+    ASSERT_GE(w.received.size(), from + 9);
+    EXPECT_EQ(frameType(w.received[from]), MSG_TABLE_SNAPSHOT);
+    for (int k = 0; k < 4; ++k) {
+        const Frame& p = w.received[from + 1 + k];
+        EXPECT_EQ(frameType(p), MSG_PLAYER_INFO);
+        EXPECT_EQ(p[kSeatByte], 1 << k) << "the player records come with their seat masks";
+        for (int b = 226; b < 234; ++b) EXPECT_EQ(p[b], b == 226 ? k + 1 : 0) << "user id of seat " << k;
+        const Frame& s = w.received[from + 5 + k];
+        EXPECT_EQ(frameType(s), MSG_SEAT_SNAPSHOT);
+        EXPECT_EQ(s[kSeatByte], 1 << k);
+        EXPECT_EQ(s[11], w.received[from + 5][11]) << "one front counter in all four";
+        EXPECT_EQ(s[15], w.received[from + 5][15]) << "one back counter in all four";
+    }
+}
+
+std::vector<std::pair<int, Tile>> pairsOf(const Frame& f) {
+    std::vector<std::pair<int, Tile>> out;
+    for (int k = 0; k < 24; ++k)
+        if (f[16 + 2 * k]) out.emplace_back(f[16 + 2 * k], f[17 + 2 * k]);
+    return out;
+}
+
+std::string logText(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+// The table as the watched seat knew it when the watcher came, replayed
+// from the frames it got from the last hand start on: every seat's melds,
+// its concealed tiles (the watched seat's tile for tile, the others'
+// counted), its discards still lying in its rows.
+struct KnownTable {
+    std::vector<Tile> own;
+    std::map<int, int> held, river;
+    std::map<int, std::vector<Tile>> exposed;
+    int flowers = 0;  // flower replacements announced
+
+    void replay(const std::vector<Frame>& frames, size_t upTo, uint8_t ownMask) {
+        size_t from = 0;
+        for (size_t i = 0; i < upTo; ++i)
+            if (frameType(frames[i]) == MSG_HAND_START) from = i;
+        enum { Other, Discard, AddedKong } last = Other;
+        int lastFrom = 0;
+        Tile lastTile = 0;
+        auto drop = [](std::vector<Tile>& v, Tile t, int n) {
+            for (int k = 0; k < n; ++k) {
+                auto it = std::find(v.begin(), v.end(), t);
+                if (it != v.end()) v.erase(it);
+            }
+        };
+        for (size_t i = from; i < upTo; ++i) {
+            const Frame& f = frames[i];
+            const int m = frameSeat(f);
+            const Tile a = static_cast<Tile>(valueOf(f, 1)), b = static_cast<Tile>(valueOf(f, 2)),
+                       t = static_cast<Tile>(valueOf(f, 3));
+            const bool mine = m == ownMask;
+            switch (frameType(f)) {
+            case MSG_DEAL:
+                for (int k = 0; k < 12; ++k) own.push_back(f[16 + k]);
+                for (int s : {1, 2, 4, 8}) held[s] = 12;
+                break;
+            case MSG_DRAW:
+                ++held[m];
+                if (mine) own.push_back(t);
+                last = Other;
+                break;
+            case MSG_FLOWER:
+                ++flowers;
+                if (mine) {
+                    drop(own, a, 1);
+                    own.push_back(t);
+                }
+                break;
+            case MSG_DISCARD:
+                --held[m];
+                ++river[m];
+                if (mine) drop(own, t, 1);
+                last = Discard;
+                lastFrom = m;
+                lastTile = t;
+                break;
+            case MSG_OPERATION: {
+                const int kind = valueOf(f, 0);
+                const int taken = kind == OP_CHOW || kind == OP_PUNG ? 2 : kind == OP_EXPOSED_KONG ? 3
+                                  : kind == OP_CONCEALED_KONG ? 4 : kind == OP_SINGLE_KONG ? 1 : 0;
+                held[m] -= taken;
+                if (kind == OP_CHOW || kind == OP_PUNG || kind == OP_EXPOSED_KONG) --river[lastFrom];
+                if (kind == OP_CHOW) {
+                    std::vector<Tile> run = {a, b, t};
+                    exposed[m].insert(exposed[m].end(), run.begin(), run.end());
+                    if (mine) drop(own, a, 1), drop(own, b, 1);
+                } else if (kind != OP_WIN) {
+                    const int n = kind == OP_PUNG ? 3 : kind == OP_SINGLE_KONG ? 1 : 4;
+                    exposed[m].insert(exposed[m].end(), static_cast<size_t>(n), t);
+                    if (mine) drop(own, t, taken);
+                } else if (last == AddedKong && lastFrom != m) {  // a robbed kong stays a pung
+                    drop(exposed[lastFrom], lastTile, 1);
+                    ++held[m];
+                    if (mine) own.push_back(t);
+                } else if (last == Discard && lastFrom != m) {  // won on a discard
+                    --river[lastFrom];
+                    ++held[m];
+                    if (mine) own.push_back(t);
+                }
+                if (kind == OP_SINGLE_KONG) {
+                    last = AddedKong;
+                    lastFrom = m;
+                    lastTile = t;
+                } else {
+                    last = Other;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+};
+
+// Checks a watcher's snapshot (frames 1 to 9 of what it received) against
+// the watched seat's own frames up to the moment it was sent, and returns
+// where that moment lies in them. The snapshot log line gives the wall left.
+size_t expectSnapshotAgrees(const WatchClient& eye, const Client& watched, int wallLeft) {
+    // After the burst the watcher gets exactly what the seat got from then
+    // on, under its own session token.
+    const std::vector<Frame> after(eye.received.begin() + 10, eye.received.end());
+    EXPECT_GE(watched.received.size(), after.size());
+    if (watched.received.size() < after.size()) return 0;
+    const size_t join = watched.received.size() - after.size();
+    for (size_t i = 0; i < after.size(); ++i) {
+        Frame a = after[i], b = watched.received[join + i];
+        EXPECT_EQ(a[kTokenByte], eye.received[0][kTokenByte]);
+        EXPECT_EQ(a[kTokenByte + 1], eye.received[0][kTokenByte + 1]);
+        setToken(a, 0, 0);
+        setToken(b, 0, 0);
+        EXPECT_EQ(a, b) << "frame " << i << " after the burst: " << typeName(frameType(a)) << " / "
+                        << typeName(frameType(b));
+        if (a != b) break;
+    }
+    KnownTable known;
+    known.replay(watched.received, join, watched.mask);
+    int inPlay = 1;
+    for (int k = 0; k < 4; ++k) {
+        const Frame& s = eye.received[6 + k];
+        const int mask = 1 << k;
+        EXPECT_EQ(s[7], known.river[mask]) << "discards lying in the rows of seat " << k;
+        std::vector<Tile> exposed, concealed;
+        int order = 0;  // exposed pairs come first
+        for (auto [kind, tile] : pairsOf(s)) {
+            if (kind == 0x20) {
+                EXPECT_EQ(order, 0) << "an exposed tile after a concealed one, seat " << k;
+                exposed.push_back(tile);
+            } else {
+                EXPECT_EQ(kind, 0x10);
+                order = 1;
+                concealed.push_back(tile);
+            }
+            ++inPlay;
+        }
+        std::vector<Tile> melds = known.exposed[mask];
+        std::sort(melds.begin(), melds.end());
+        std::sort(exposed.begin(), exposed.end());
+        EXPECT_EQ(exposed, melds) << "meld tiles of seat " << k;
+        EXPECT_EQ(static_cast<int>(concealed.size()), known.held[mask]) << "concealed tiles of seat " << k;
+        if (mask == watched.mask) {
+            std::sort(known.own.begin(), known.own.end());
+            std::sort(concealed.begin(), concealed.end());
+            EXPECT_EQ(concealed, known.own) << "the watched seat's own tiles";
+        } else {
+            EXPECT_EQ(std::count(concealed.begin(), concealed.end(), 0), static_cast<long>(concealed.size()))
+                << "another seat's tiles stay hidden";
+        }
+        inPlay += known.river[mask];
+    }
+    EXPECT_EQ(eye.received[6][11], inPlay) << "the front counter: every tile laid, the indicator and the discards";
+    EXPECT_GE(144 - inPlay - wallLeft, known.flowers) << "every flower laid aside is out of the wall";
+    EXPECT_EQ(eye.received[6][15], watch::wallCounters(inPlay, wallLeft).back);
+    return join;
+}
+
+// The wall left, from the server's note of a watcher's snapshot.
+int wallLeftIn(const std::string& log, const std::string& watcher) {
+    const size_t at = log.find("watcher " + watcher + " of seat ");
+    const size_t comma = at == std::string::npos ? at : log.find(", ", log.find(": snapshot ", at));
+    return comma == std::string::npos ? -1 : std::atoi(log.c_str() + comma + 2);
+}
+
+const Client* seatWithMask(const std::vector<std::unique_ptr<Client>>& clients, uint8_t mask) {
+    for (const auto& c : clients)
+        if (c->mask == mask) return c.get();
+    return nullptr;
+}
+
+TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSees) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "2", "--seed", "8", "--turn-seconds", "0.05", "--ready-seconds", "0.05", "--watch", "eye:2",
+           "--log", log});
+    seatFour(Mode::Silent, Mode::Silent);
+    Client& first = *clients.front();
+    ASSERT_TRUE(waitUntil([&] { return first.count(MSG_DISCARD) >= 3; }, 20000));
+    WatchClient eye;
+    eye.login(port, "eye");
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    EXPECT_EQ(countLines("hand 2: "), 1) << output;
+    ASSERT_TRUE(eye.accepted());
+    expectBurst(eye, 1);
+    ASSERT_GE(eye.received.size(), 11u);
+    const std::string text = logText(log);
+    const std::string joined = "watcher eye of seat 2: snapshot in hand 1 after ";
+    const size_t at = text.find(joined);
+    ASSERT_NE(at, std::string::npos) << "joined in the middle of the first hand";
+    EXPECT_GE(std::atoi(text.c_str() + at + joined.size()), 3);
+
+    const Client* watched = seatWithMask(clients, 4);
+    ASSERT_NE(watched, nullptr);
+    const size_t join = expectSnapshotAgrees(eye, *watched, wallLeftIn(text, "eye"));
+    EXPECT_EQ(frameType(eye.received.back()), MSG_TABLE_CLOSED);
+    // Nobody claimed anything: every tile laid is a concealed one.
+    for (int k = 0; k < 4; ++k)
+        for (auto [kind, tile] : pairsOf(eye.received[6 + k])) EXPECT_EQ(kind, 0x10);
+
+    // The table snapshot: the hand's dealer, first dice, wild tile and indicator.
+    const auto start = std::find_if(watched->received.begin(), watched->received.begin() + static_cast<long>(join),
+                                    [](const Frame& f) { return frameType(f) == MSG_HAND_START; });
+    const auto wild = std::find_if(watched->received.begin(), watched->received.begin() + static_cast<long>(join),
+                                   [](const Frame& f) { return frameType(f) == MSG_WILD_TILE; });
+    ASSERT_NE(start, watched->received.end());
+    ASSERT_NE(wild, watched->received.end());
+    const Frame& table = eye.received[1];
+    EXPECT_EQ(table[kSeatByte], (*start)[kSeatByte]);
+    EXPECT_EQ(table[9], (*start)[9]);
+    EXPECT_EQ(table[11], (*start)[11]);
+    EXPECT_EQ(table[13], (*wild)[13]);
+    EXPECT_EQ(table[15], (*wild)[15]);
+}
+
+// Seats that claim whatever they are offered, and one that answers nothing
+// (so the hand takes its time): the snapshot shows every meld, kongs with
+// four tiles, and leaves claimed discards out of their discarders' rows.
+TEST_F(TableServer, AWatchersSnapshotShowsTheMeldsAndLeavesClaimedDiscardsOutOfTheRows) {
+    int melds = 0;
+    for (const char* seed : {"20", "39"}) {
+        output.clear();
+        clients.clear();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString log = dir.filePath("server.log");
+        start({"--hands", "1", "--seed", seed, "--turn-seconds", "0.15", "--ready-seconds", "0.1", "--watch",
+               "eye:0", "--log", log});
+        seatFour(Mode::Greedy, Mode::Silent);
+        Client& first = *clients.front();
+        ASSERT_TRUE(waitUntil([&] { return first.count(MSG_DISCARD) >= 14 || first.settlements > 0; }, 20000));
+        WatchClient eye;
+        eye.login(port, "eye");
+        ASSERT_TRUE(waitForExit());
+        EXPECT_EQ(server.exitCode(), 0);
+        ASSERT_TRUE(eye.accepted());
+        expectBurst(eye, 1);
+        ASSERT_GE(eye.received.size(), 11u);
+        const Client* watched = seatWithMask(clients, 1);
+        ASSERT_NE(watched, nullptr);
+        expectSnapshotAgrees(eye, *watched, wallLeftIn(logText(log), "eye"));
+        for (int k = 0; k < 4; ++k)
+            for (auto [kind, tile] : pairsOf(eye.received[6 + k])) melds += kind == 0x20;
+    }
+    EXPECT_GT(melds, 0) << "the seeds give melds before the watcher comes";
+}
+
+TEST_F(TableServer, WatchersJoinBeforeTheDealOrBetweenHandsAndNeitherTheirPlayNorTheirLeavingCounts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    const QStringList game = {"--hands", "2", "--seed", "9", "--turn-seconds", "0.02", "--ready-seconds", "1.5"};
+    start(QStringList(game) << "--watch" << "early:0" << "--watch" << "late:3" << "--watch" << "again:1" << "--log"
+                            << log);
+    WatchClient early;
+    early.login(port, "early");
+    ASSERT_TRUE(waitUntil([&] { return early.accepted(); }, 5000));
+    seatFour(Mode::Silent, Mode::Silent);
+    Client& first = *clients.front();
+
+    // Before the deal there is no table to tell: the burst follows the wild tile.
+    ASSERT_TRUE(waitUntil([&] { return early.received.size() >= 10 && first.count(MSG_WILD_TILE) >= 1; }, 10000));
+    expectBurst(early, 1);
+    int pairs = 0;
+    for (int k = 0; k < 4; ++k) {
+        pairs += static_cast<int>(pairsOf(early.received[6 + k]).size());
+        EXPECT_EQ(early.received[6 + k][7], 0) << "no discards yet";
+    }
+    EXPECT_EQ(pairs, 13 * 4 + 1) << "thirteen tiles a seat and the dealer's fourteenth";
+    EXPECT_EQ(early.received[6][11], pairs + 1);
+    const auto wild = std::find_if(first.received.begin(), first.received.end(),
+                                   [](const Frame& f) { return frameType(f) == MSG_WILD_TILE; });
+    EXPECT_EQ(early.received[1][13], (*wild)[13]);
+
+    // What a watcher may send is taken without a word; play is refused; its
+    // leave ends its watching and nothing else.
+    Frame chat = makeFrame(MSG_CHAT, 0);
+    putText(chat, 16, 200, "just looking");
+    Frame ready = makeFrame(MSG_CONTINUE, 1);
+    setValue(ready, 3, 1);
+    Frame play = makeFrame(MSG_DISCARD, 1);
+    setValue(play, 3, early.received[6][17] | 0x4000);
+    for (const Frame& f : {makeFrame(MSG_KEEPALIVE, 0), chat, ready, play, makeFrame(MSG_CONTINUE, 0)}) early.send(f);
+    ASSERT_TRUE(waitUntil([&] { return early.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(countLines("refused: watcher early DISCARD(2): a watcher does not play"), 1) << output;
+
+    // Between the hands: the hand just played, then the next one from its start.
+    ASSERT_TRUE(waitUntil([&] { return first.count(MSG_CONTINUE) >= 1; }, 30000));
+    WatchClient late;
+    late.login(port, "late");
+    ASSERT_TRUE(waitUntil([&] { return late.received.size() >= 10; }, 5000));
+    WatchClient twin;
+    twin.login(port, "late");
+    ASSERT_TRUE(waitUntil([&] { return !twin.received.empty(); }, 5000));
+    EXPECT_EQ(valueOf(twin.received[0], 3), 2) << "one login per watcher name";
+
+    // A watcher whose link drops comes back with its session token (and
+    // only with it) and goes on from there.
+    WatchClient again;
+    again.login(port, "again");
+    ASSERT_TRUE(waitUntil([&] { return again.received.size() >= 10; }, 5000));
+    const uint8_t t0 = again.received[0][kTokenByte], t1 = again.received[0][kTokenByte + 1];
+    again.socket.disconnectFromHost();
+    auto reconnect = [&](WatchClient& c, uint8_t a, uint8_t b) {
+        QObject::connect(&c.socket, &QTcpSocket::readyRead, [&c] { c.read(); });
+        c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, "again");
+        setToken(re, a, b);
+        c.socket.write(reinterpret_cast<const char*>(re.data()), kFrameSize);
+    };
+    WatchClient wrong, back;
+    reconnect(wrong, static_cast<uint8_t>(t0 ^ 0x5A), t1);
+    ASSERT_TRUE(waitUntil([&] { return !wrong.received.empty(); }, 5000));
+    EXPECT_EQ(valueOf(wrong.received[0], 3), 0) << "a reconnect with another token";
+    reconnect(back, t0, t1);
+    ASSERT_TRUE(waitUntil([&] { return !back.received.empty(); }, 5000));
+    EXPECT_EQ(frameType(back.received[0]), MSG_RECONNECT_RESULT);
+    EXPECT_EQ(valueOf(back.received[0], 3), 1);
+    EXPECT_EQ(back.received[0][kSeatByte], 2) << "the watched seat's mask";
+
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("hand 2: "), 1) << output;
+    EXPECT_EQ(countLines("refused:"), 3) << output;  // the watcher's discard, the twin login, the wrong token
+    expectBurst(late, 1);
+    ASSERT_GE(back.received.size(), 2u);
+    EXPECT_EQ(frameType(back.received.back()), MSG_TABLE_CLOSED) << "followed on to the end";
+    for (const Frame& f : back.received) {
+        EXPECT_EQ(f[kTokenByte], t0);
+        EXPECT_EQ(f[kTokenByte + 1], t1);
+    }
+    std::vector<int> types;
+    for (size_t i = 10; i < late.received.size(); ++i) types.push_back(frameType(late.received[i]));
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), MSG_HAND_START);
+    EXPECT_EQ(types.back(), MSG_TABLE_CLOSED);
+    const auto deal = std::find_if(late.received.begin(), late.received.end(),
+                                   [](const Frame& f) { return frameType(f) == MSG_DEAL; });
+    ASSERT_NE(deal, late.received.end());
+    EXPECT_EQ((*deal)[kSeatByte], 8) << "the watched seat's own deal";
+    const std::string text = logText(log);
+    EXPECT_NE(text.find("watcher early of seat 0: snapshot in hand 1 after 0 discards"), std::string::npos);
+    EXPECT_NE(text.find("watcher early left"), std::string::npos);
+    EXPECT_NE(text.find("watcher late of seat 3: snapshot after hand 1"), std::string::npos);
+
+    // The seats played the game they play without anyone watching.
+    std::vector<std::string> watched;
+    for (const std::string& l : lines())
+        if (l.rfind("hand ", 0) == 0 || l.rfind("seat ", 0) == 0) watched.push_back(l);
+    output.clear();
+    clients.clear();
+    start(game);
+    seatFour(Mode::Silent, Mode::Silent);
+    ASSERT_TRUE(waitForExit());
+    std::vector<std::string> alone;
+    for (const std::string& l : lines())
+        if (l.rfind("hand ", 0) == 0 || l.rfind("seat ", 0) == 0) alone.push_back(l);
+    EXPECT_EQ(watched, alone);
+}
+
 TEST(TableServerCommandLine, RefusesBadOptions) {
     for (const QStringList& args : {QStringList{}, QStringList{"--port"}, QStringList{"--port", "x"},
                                      QStringList{"--port", "0", "--hands", "0"}, QStringList{"--port", "0", "--what"},
-                                     QStringList{"--port", "0", "--turn-seconds", "-1"}}) {
+                                     QStringList{"--port", "0", "--turn-seconds", "-1"},
+                                     QStringList{"--port", "0", "--watch", "eye"},
+                                     QStringList{"--port", "0", "--watch", "eye:4"},
+                                     QStringList{"--port", "0", "--watch", ":1"},
+                                     QStringList{"--port", "0", "--watch", "eye:1", "--watch", "eye:2"}}) {
         QProcess p;
         p.start(TABLE_SERVER_PROGRAM, args);
         ASSERT_TRUE(p.waitForFinished(10000));

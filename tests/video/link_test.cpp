@@ -59,6 +59,7 @@ TEST_P(RequestPass, AsksInTheLastSlotThatQualifies) {
     relay.loginState(1);
     relay.loginState(2);
     ASSERT_TRUE(testsupport::RelayStream::waitFor([] { return video::state.videoAsked; }));
+    relay.waitFor(relay::kRequest, c.expected.size());
     Settle();
     EXPECT_EQ(RequestsSent(), c.expected);
     // A later login report asks nobody again.
@@ -147,6 +148,23 @@ TEST_F(VideoLink, PeersFramesFillTheirSeatsPanesByName) {
     PeerFrame(1, c);
     EXPECT_EQ(video::state.seatFrame(2), c);
     EXPECT_TRUE(w.vshow1(2).visible());
+    // A slot without a name (freed while its frames were on the way) is
+    // nobody's, not the seat that has no name yet.
+    model::state.table.custom(3).name = "";
+    Slot(3, 15, "");
+    PeerFrame(3, a);
+    EXPECT_EQ(video::state.seatFrame(3), c);
+    EXPECT_FALSE(w.vshow1(3).visible());
+}
+
+// DORVANA_VIDEO_PORT names the relay's port in place of the one given.
+TEST_F(VideoLink, TheVideoPortFromTheEnvironmentTakesThePlaceOfTheGivenOne) {
+    testsupport::ScriptedRelay other;
+    setenv("DORVANA_VIDEO_PORT", std::to_string(other.port()).c_str(), 1);
+    video::RelayLogin("127.0.0.1", 8888, 3, "me");
+    unsetenv("DORVANA_VIDEO_PORT");
+    ASSERT_TRUE(other.waitFor(relay::kLogin));
+    EXPECT_EQ(link().serverPort, 8888);
 }
 
 TEST_F(VideoLink, AClosedPaneKeepsSeatOnesLastDrawnFrameWhileSeatsTwoAndThreeStoreOn) {
@@ -262,9 +280,41 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
         for (const auto& [s, st, name] : c.setup) Slot(s, st, name);
         relay.forget();
         video::RequestSeatVideo(2);
+        relay.waitFor(relay::kRequest, c.expected.size());
         Settle();
         EXPECT_EQ(RequestsSent(), c.expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the relay sends is trusted no further than the slots' bounds:
+// malformed messages are left aside, a broken stream ends the link.
+TEST_F(VideoLink, MalformedRelayMessagesAreIgnoredAndABrokenStreamEndsTheLink) {
+    std::vector<int16_t> states;
+    link().onStateChanged = [&](int16_t s) {
+        states.push_back(s);
+        video::P2PSocket1_StateChanged(s);
+    };
+    Slot(2, 15, "top");
+    relay.send(relay::kSlot, {9, 15, 'x'});               // slot out of range
+    relay.send(relay::kSlot, {1});                        // no state
+    relay.send(relay::kVideoRequest, {2, 15, 0});         // one byte too many
+    relay.send(relay::kState, {2, 2});                    // one byte too many
+    relay.send(relay::kFrame, {0, 0xFF, 0xD8});           // slot 0
+    PeerFrame(2, Picture(Qt::gray, "t"));                 // still in step
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(relay.of(relay::kFormat).empty());
+    EXPECT_EQ(link().userName(1), "");
+    EXPECT_EQ(video::state.seatFrame(2), Picture(Qt::gray, "t"));
+
+    relay.sendRaw({0, 0, 0, 0});  // a length of 0
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !states.empty(); }));
+    EXPECT_EQ(states, std::vector<int16_t>{platform::p2pDisconnected});
+    EXPECT_EQ(link().userState(2), 0);
+    EXPECT_FALSE(video::state.videoAsked);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 
 #include "relay.h"
 #include "tests/support/relay_script.h"
@@ -239,6 +240,40 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
     // mallory's frames never reached anyone, whatever slot she named.
     EXPECT_EQ(relay->linkLines(), std::vector<std::string>{"link bob -> alice: " + std::to_string(sent) +
                                                            " frames, " + std::to_string(sent) + " bytes, 0 dropped"});
+}
+
+// Garbage of every shape from peers, logged in or not: the relay stays up
+// and the link between two others goes on.
+TEST_F(RelayTest, GarbageFromPeersLeavesTheRelayUpAndTheOthersLinkAlone) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    std::mt19937 random(12345);
+    int sent = 0;
+    for (int round = 0; round < 60; ++round) {
+        RelayPeer noise(relay->port());
+        if (round % 2 == 0) {
+            ASSERT_EQ(noise.login("noise" + std::to_string(round)), relay::kLoggedIn);
+        }
+        Bytes bytes;
+        // Mostly well-framed messages of any type with any body, some raw bytes.
+        for (int m = 0; m < 20; ++m) {
+            Bytes body(random() % 12);
+            for (auto& x : body) x = static_cast<uint8_t>(random() % 4 == 0 ? random() : random() % 5);
+            const uint8_t type = static_cast<uint8_t>(random() % 3 == 0 ? random() : 1 + random() % 7);
+            const Bytes one = round % 5 == 4 ? Bytes{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())}
+                                             : relay::encode(type, body);
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        noise.sendRaw(bytes);
+        b->frame(1, {static_cast<uint8_t>(++sent)});
+        ASSERT_TRUE(a->waitFor([&] { return static_cast<int>(a->frames(1).size()) == sent; })) << "round " << round;
+    }
+    EXPECT_FALSE(a->closed());
+    EXPECT_FALSE(b->closed());
+    for (const Bytes& f : a->frames(1)) EXPECT_EQ(f.size(), 1u) << "only bob's frames reach alice";
+    EXPECT_TRUE(b->frames(1).empty());
 }
 
 // The program: its first line, its totals at SIGTERM and its exit status.

@@ -2,14 +2,17 @@
 // Times the automatic player's decision on a 14-tile hand (just drawn, a
 // kong offered): the kong test, the kong promise and the discard choice that
 // AutoPlaySmart makes, and the whole AutoPlaySmart call with its drawing
-// (offscreen). Prints one line per measurement: name, mean microseconds per
-// call, runs.
+// (offscreen), every picture through the scratch file as the client loads
+// it. Prints one line per measurement: name, mean and median microseconds
+// per call, runs.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "autoplay/autoplay.h"
 #include "autoplay/evaluator.h"
@@ -57,13 +60,18 @@ template <class F>
 void measure(const char* name, long runs, F&& once) {
     once();  // warm up
     double total = 0;
+    std::vector<double> each;
+    each.reserve(static_cast<std::size_t>(runs));
     for (long i = 0; i < runs; ++i) {
         dealHand();
         const auto start = std::chrono::steady_clock::now();
         once();
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        each.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        total += each.back();
     }
-    std::printf("%-40s %10.2f us  (%ld runs)\n", name, total / static_cast<double>(runs), runs);
+    std::nth_element(each.begin(), each.begin() + static_cast<std::ptrdiff_t>(each.size() / 2), each.end());
+    std::printf("%-40s %10.2f us  (median %.2f us, %ld runs)\n", name, total / static_cast<double>(runs),
+                each[each.size() / 2], runs);
 }
 
 }  // namespace

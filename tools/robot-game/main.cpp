@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,20 +13,27 @@ namespace {
 
 const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
-    "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--video]\n"
+    "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
+    "                  [--video]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
     "mode, offscreen, and plays G games (default 1) of N hands (default 2), the\n"
     "first with seed S (default 1), the next with S+1 and so on. X is the\n"
     "clients' time scale (default 1, normal speed); the server's waits shrink\n"
-    "with it. --echo prints the server's lines of each hand as they come.\n"
+    "with it, plus 3 s that do not, for a loaded machine. --echo prints the server's\n"
+    "lines of each hand as they come.\n"
+    "--watch SEAT (0 to 3) adds a watcher client of that seat, offscreen, which\n"
+    "joins after a few discards of the first hand; the game then also needs the\n"
+    "watcher shown the table in the middle of that hand, refused nothing and still\n"
+    "there when the table closes (one more line per game: watcher of seat ...).\n"
     "--video runs the video relay beside the server and gives every robot the\n"
     "test-pattern camera; a game then passes only if frames flowed both ways\n"
     "between every pair of seats (the relay's link lines follow the game line).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
-    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it. At the end:\n"
+    "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
+    "its processor time over the game and its peak resident memory (from /proc). At the end:\n"
     "games played, frames exchanged, refusals, failures. The games stop at the first\n"
     "failure unless --keep-going. Exit status 0 when every game passed, 1 otherwise,\n"
     "2 for bad options.\n";
@@ -63,6 +71,9 @@ int main(int argc, char** argv) {
             table = argv[++i];
         } else if (a == "--build" && hasValue) {
             build = argv[++i];
+        } else if (a == "--watch" && hasValue && std::strlen(argv[i + 1]) == 1 && argv[i + 1][0] >= '0' &&
+                   argv[i + 1][0] <= '3') {
+            options.watchSeat = argv[++i][0] - '0';
         } else if (hasValue && number(argv[i + 1], v) && v > 0) {
             ++i;
             if (a == "--games" && v == static_cast<int>(v)) games = static_cast<int>(v);
@@ -96,7 +107,10 @@ int main(int argc, char** argv) {
         std::printf("game %d: seed %llu, %d hands, %.1f s, frames %d in / %d out, %zu refused, %d time-outs, %s\n", g,
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
+        if (o.watched) std::printf("%s\n", o.watcher.summary().c_str());
         for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
+        for (const auto& u : o.usage)
+            std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);
         if (!o.passed()) {
             ++failures;
             std::fputs(o.report().c_str(), stdout);

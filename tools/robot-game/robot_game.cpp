@@ -2,13 +2,16 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -30,6 +34,9 @@ namespace {
 constexpr int kFrameSize = 272;
 constexpr int kTokenByte = 260;
 const char* const kNames[4] = {"robot1", "robot2", "robot3", "robot4"};
+const char* const kWatcherName = "watcher";
+// The server's log names the first watcher's frames as those of seat w0.
+const char* const kWatcherLabel = "w0";
 
 // The frame types a client may send: login, reconnect, keep-alive, chat,
 // continue, dealer bet, discard, operation.
@@ -96,19 +103,6 @@ std::vector<pid_t> processesOf(const std::vector<std::string>& programs) {
     return found;
 }
 
-// A port free now, below 32768: the client reads the server port into a
-// 16-bit signed number and cannot start with a port above 32767, where the
-// system's own choice of a free port (port 0) always lands.
-int freeLowPort(int attempt) {
-    static const int first = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 6000) * 2;
-    for (int i = 0; i < 12000; ++i) {
-        const int port = 20000 + (first - 20000 + attempt * 7 + i) % 12700;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) return port;
-    }
-    return 0;
-}
-
 // The server and the halls end when this program does, however it ends; a
 // robot's client then finds its hall gone and ends too.
 void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
@@ -123,7 +117,40 @@ std::string Outcome::report() const {
     for (const auto& l : resultFaults) s << "results: " << l << "\n";
     for (const auto& l : clientFaults) s << "client: " << l << "\n";
     for (const auto& l : videoFaults) s << "video: " << l << "\n";
+    for (const auto& l : watcher.faults) s << "watcher: " << l << "\n";
     return s.str();
+}
+
+std::string WatcherOutcome::summary() const {
+    std::ostringstream s;
+    s << "watcher of seat " << seat << ": ";
+    if (!started) return s.str() + "never started";
+    s << (joined.empty() ? std::string("never shown the table") : "shown the table " + joined) << "; " << framesShown
+      << " frames shown, " << framesSent << " sent, " << refused << " refused; "
+      << (faults.empty() ? "stayed to the end" : "FAIL");
+    return s.str();
+}
+
+bool processUsage(long pid, double& cpuSeconds, long& peakKilobytes) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat(dir + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // Fields after the command name (which may hold spaces) in parentheses:
+    // state is field 3, utime 14 and stime 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    if (fields.size() < 13) return false;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / tick;
+    std::ifstream status(dir + "/status");
+    peakKilobytes = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peakKilobytes = std::atol(line.c_str() + 6);
+    return true;
 }
 
 Programs programsIn(const std::string& buildDir) {
@@ -226,8 +253,47 @@ void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome) {
             if (from != to && frames[{from, to}] <= 0) outcome.videoFaults.push_back("no frames from " + from + " to " + to);
 }
 
+void checkWatcherLog(const std::string& logFile, const std::string& name, Outcome& outcome) {
+    WatcherOutcome& w = outcome.watcher;
+    std::ifstream in(logFile);
+    const std::string out = std::string(" out seat ") + kWatcherLabel + " ";
+    const std::string sent = std::string(" in  seat ") + kWatcherLabel + " ";
+    const std::string note = "watcher " + name + " of seat " + std::to_string(w.seat) + ": snapshot ";
+    bool closed = false, gone = false;
+    std::string line, lastShown, shownBeforeGone;
+    while (std::getline(in, line)) {
+        if (const std::size_t at = line.find(out); at != std::string::npos) {
+            ++w.framesShown;
+            lastShown = line.substr(at + out.size(), 60);
+            if (line.find(" TABLE_CLOSED(22) ") != std::string::npos) closed = true;
+        } else if (line.find(sent) != std::string::npos) {
+            ++w.framesSent;
+        } else if (line.find("refused: watcher " + name + " ") != std::string::npos) {
+            ++w.refused;
+        } else if (const std::size_t at = line.find(note); at != std::string::npos) {
+            if (w.joined.empty()) w.joined = line.substr(at + note.size());
+        } else if (line.find("watcher " + name + " left") != std::string::npos ||
+                   line.find("watcher " + name + " disconnected") != std::string::npos) {
+            if (!gone && !closed) shownBeforeGone = lastShown;
+            gone = gone || !closed;
+        }
+    }
+    static const QRegularExpression midHand(QStringLiteral("^in hand 1 after ([1-9]\\d*) discards"));
+    if (!w.started) {
+        w.faults.push_back("its client was never started");
+        return;
+    }
+    if (w.joined.empty())
+        w.faults.push_back("the server never showed it the table");
+    else if (!midHand.match(QString::fromStdString(w.joined)).hasMatch())
+        w.faults.push_back("shown the table " + w.joined + ", not in the middle of the first hand");
+    if (w.refused > 0) w.faults.push_back("the server refused " + std::to_string(w.refused) + " of its frames");
+    if (gone) w.faults.push_back("it left the table before the table closed, after " + shownBeforeGone);
+    if (outcome.ended && !closed) w.faults.push_back("it was not there when the table closed");
+}
+
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
-                       Outcome& outcome) {
+                       Outcome& outcome, int firstSection) {
     const Settlement settled = settlementOf(outcome.handLines);
     for (std::size_t c = 0; c < seatDirs.size(); ++c) {
         int own = -1;
@@ -243,7 +309,7 @@ void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vect
             continue;
         }
         for (std::size_t h = 0; h < settled.hands.size(); ++h) {
-            const std::string section = "juNum:" + std::to_string(h + 1);
+            const std::string section = "juNum:" + std::to_string(static_cast<int>(h) + firstSection);
             // The score board's lists 4 to 7 hold each seat's final amount,
             // by seat as the client sees them: 0 its own, then the next seats
             // against the play order.
@@ -279,12 +345,23 @@ Outcome play(const Options& options) {
     QProcess server;
     server.setProgram(QString::fromStdString(options.programs.server));
     // The server's waits shrink with the clients' clock, keeping the margin
-    // its defaults have over the clients' own countdowns.
+    // its defaults have over the clients' own countdowns, plus a stretch of
+    // wall-clock time that does not shrink: drawing the hand-start
+    // animations, starting processes and a busy machine's scheduling cost
+    // the same at every time scale. On a loaded two-core machine a robot's
+    // slowest answer (the dealer bet after the hand-start animations) came
+    // after up to 1.8 s at time scale 10; the waits there are 4.5 s and
+    // 6 s, more than twice that.
     int port = 0;
-    server.setArguments({"--port", "0", "--hands", QString::number(options.hands), "--seed",
-                         QString::number(options.seed), "--log", QString::fromStdString(logFile),
-                         "--turn-seconds", QString::number(15.0 / scale), "--ready-seconds",
-                         QString::number(30.0 / scale)});
+    const double loadMargin = 3.0;
+    QStringList serverArgs = {"--port", "0", "--hands", QString::number(options.hands), "--seed",
+                              QString::number(options.seed), "--log", QString::fromStdString(logFile),
+                              "--turn-seconds", QString::number(15.0 / scale + loadMargin), "--ready-seconds",
+                              QString::number(30.0 / scale + loadMargin)};
+    const bool watching = options.watchSeat >= 0 && options.watchSeat <= 3;
+    if (watching)
+        serverArgs << "--watch" << QString::fromStdString(std::string(kWatcherName) + ":" + std::to_string(options.watchSeat));
+    server.setArguments(serverArgs);
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.setChildProcessModifier(endWithParent);
     server.setStandardErrorFile(QString::fromStdString((fs::path(options.tableDir) / "server.err").string()));
@@ -321,26 +398,18 @@ Outcome play(const Options& options) {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    // The port is chosen here and may be taken in the meantime: the server
-    // then ends at once, and another is tried.
-    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-        const int wanted = freeLowPort(attempt);
-        QStringList args = server.arguments();
-        args[1] = QString::number(wanted);
-        server.setArguments(args);
-        serverDone = false;
-        clock.start();
-        server.start();
-        if (!server.waitForStarted(10000)) {
-            outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
-            return outcome;
-        }
-        deadline.start(10000);
-        while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
-        if (port == 0 && !serverDone) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
+    // The server listens where the system picks (port 0) and says where.
+    clock.start();
+    server.start();
+    if (!server.waitForStarted(10000)) {
+        outcome.clientFaults.push_back("the table server did not start: " + options.programs.server);
+        return outcome;
+    }
+    deadline.start(10000);
+    while (port == 0 && !serverDone && deadline.isActive()) loop.exec();
+    if (port == 0 && !serverDone) {
+        server.kill();
+        server.waitForFinished(5000);
     }
     if (port == 0) {
         outcome.clientFaults.push_back("the table server did not listen");
@@ -410,8 +479,74 @@ Outcome play(const Options& options) {
         halls.push_back(std::move(hall));
     }
 
+    // The watcher: a client of its own folder, under a hall of its own. A
+    // watcher's command line names no hall title, so its client looks for
+    // the hall's usual one; a private runtime folder keeps it from finding
+    // another table's hall of that title.
+    std::unique_ptr<QProcess> watcherHall;
+    std::unique_ptr<QTemporaryDir> watcherRun;
+    outcome.watched = watching;
+    outcome.watcher.seat = options.watchSeat;
+    auto startWatcher = [&] {
+        const fs::path dir = fs::absolute(fs::path(options.tableDir) / "watcher");
+        std::error_code e;
+        fs::create_directories(dir, e);
+        fs::create_hard_link(options.programs.client, dir / "dorvana", e);
+        if (e) {
+            e.clear();
+            fs::copy_file(options.programs.client, dir / "dorvana", e);
+        }
+        watcherRun = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dw-XXXXXX"));
+        QProcessEnvironment watcherEnv = env;
+        watcherEnv.insert("XDG_RUNTIME_DIR", watcherRun->path());
+        programs.push_back(fs::weakly_canonical(dir / "dorvana").string());
+        const std::string line = std::string(kWatcherName) + "$watch-ticket$127.0.0.1$" + std::to_string(port) +
+                                 "$本地牌桌$" + std::to_string(options.watchSeat + 1);
+        watcherHall = std::make_unique<QProcess>();
+        watcherHall->setProcessEnvironment(watcherEnv);
+        watcherHall->setWorkingDirectory(QString::fromStdString(dir.string()));
+        watcherHall->setStandardOutputFile(QString::fromStdString((dir / "hall.out").string()));
+        watcherHall->setStandardErrorFile(QString::fromStdString((dir / "hall.err").string()));
+        watcherHall->setProgram(QString::fromStdString(options.programs.hall));
+        watcherHall->setChildProcessModifier(endWithParent);
+        watcherHall->setArguments(
+            {"--", QString::fromStdString((dir / "dorvana").string()), QString::fromStdString(line)});
+        QObject::connect(watcherHall.get(), &QProcess::finished, [&](int code, QProcess::ExitStatus how) {
+            if (!serverDone)
+                outcome.watcher.faults.push_back("its client ended before the game did (status " +
+                                                 std::to_string(how == QProcess::NormalExit ? code : -1) + ")");
+        });
+        watcherHall->start();
+        outcome.watcher.started = true;
+    };
+    // It joins once the first hand has seen a few discards: the server's log
+    // shows each discard as it goes out to seat 0.
+    QTimer watchLog;
+    qint64 logRead = 0;
+    int discards = 0;
+    std::string partial;
+    QObject::connect(&watchLog, &QTimer::timeout, [&] {
+        QFile f(QString::fromStdString(logFile));
+        if (f.open(QIODevice::ReadOnly) && f.seek(logRead)) {
+            const QByteArray chunk = f.readAll();
+            logRead += chunk.size();
+            partial.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+            std::size_t end;
+            while ((end = partial.find('\n')) != std::string::npos) {
+                if (partial.substr(0, end).find(" out seat 0 DISCARD(2) ") != std::string::npos) ++discards;
+                partial.erase(0, end + 1);
+            }
+        }
+        if (discards >= options.watchAfterDiscards || outcome.handsPlayed > 0) {
+            watchLog.stop();
+            startWatcher();
+        }
+    });
+    if (watching) watchLog.start(50);
+
     deadline.start(static_cast<int>(limit * 1000));
     while (!serverDone && deadline.isActive()) loop.exec();
+    watchLog.stop();
     outcome.seconds = clock.elapsed() / 1000.0;
     if (!serverDone) {
         outcome.clientFaults.push_back("the game did not end within " + std::to_string(static_cast<int>(limit)) + " s");
@@ -421,6 +556,28 @@ Outcome play(const Options& options) {
     // Anything the server printed last.
     QCoreApplication::processEvents();
     outcome.ended = serverDone && outcome.serverExit == 0;
+
+    // The server does not wait for a watcher, and a watcher pauses over
+    // every discard and claim it shows, so it may still be a few frames
+    // behind: give it a moment to take in the last hand's score board.
+    if (watching && watcherHall && watcherHall->state() != QProcess::NotRunning && outcome.handsPlayed > 0) {
+        const std::string results = (fs::path(options.tableDir) / "watcher" / "info.vq").string();
+        const std::string last = "[juNum:" + std::to_string(outcome.handsPlayed - 1) + "]";
+        QElapsedTimer waited;
+        waited.start();
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, &loop, &QEventLoop::quit);
+        beat.start(100);
+        while (waited.elapsed() < static_cast<qint64>((5 + 60 / scale) * 1000) &&
+               watcherHall->state() != QProcess::NotRunning) {
+            std::ifstream in(results, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(last);
+            // The board is written whole: its last list ends the section.
+            if (at != std::string::npos && text.find("count( 7 )( 0 )", at) != std::string::npos) break;
+            loop.exec();
+        }
+    }
 
     checkServerLog(logFile, outcome);
     checkResultsFiles(seatDirs, names, outcome);
@@ -439,9 +596,30 @@ Outcome play(const Options& options) {
             outcome.videoFaults.push_back("the video relay ended with status " + std::to_string(relay.exitCode()));
         checkVideoLinks(names, outcome);
     }
+    if (watching) {
+        checkWatcherLog(logFile, kWatcherName, outcome);
+        // The watcher keeps each hand's score board as its seat saw it. Seats
+        // are numbered in the order the logins came, so the watched seat's
+        // name is the one the server's results give that seat.
+        const std::string watched = settlementOf(outcome.handLines).names[static_cast<std::size_t>(options.watchSeat)];
+        if (outcome.watcher.started && !watched.empty()) {
+            Outcome seen;
+            seen.handLines = outcome.handLines;
+            checkResultsFiles({fs::absolute(fs::path(options.tableDir) / "watcher").string()}, {watched}, seen, 0);
+            for (const std::string& f : seen.resultFaults) outcome.watcher.faults.push_back("results file: " + f);
+        }
+    }
 
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        for (pid_t pid : processesOf({programs[i]})) {
+            Outcome::Usage u;
+            u.name = i < names.size() ? names[i] : std::string(kWatcherName);  // the watcher's client comes last
+            if (processUsage(pid, u.cpuSeconds, u.peakKilobytes)) outcome.usage.push_back(u);
+        }
+    }
     // The clients stay at the closed table, as a player's would; end them and their halls.
     for (pid_t pid : processesOf(programs)) ::kill(pid, SIGKILL);
+    if (watcherHall) halls.push_back(std::move(watcherHall));
     for (auto& h : halls) {
         if (!h->waitForFinished(5000)) {
             h->kill();

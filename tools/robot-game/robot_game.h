@@ -32,6 +32,20 @@ struct Options {
     double limitSeconds = 0;   // wall-clock limit of the game; 0 picks one from hands and time scale
     bool echo = false;         // print the server's lines (hands, refusals) as they come
     bool video = false;        // run the video relay; the robots get the test-pattern camera
+    int watchSeat = -1;        // 0..3: a watcher client of that seat joins during the first hand
+    int watchAfterDiscards = 4;  // ... once this many tiles of it have been discarded
+};
+
+// What became of the watcher (Options::watchSeat).
+struct WatcherOutcome {
+    int seat = -1;
+    bool started = false;    // its client was started during the game
+    std::string joined;      // the server's note of the table it was shown: "in hand 1 after 5 discards, ..."
+    int framesShown = 0;     // frames the server sent it
+    int framesSent = 0;      // frames it sent
+    int refused = 0;         // of those, refused by the server
+    std::vector<std::string> faults;
+    std::string summary() const;  // one line for the game's report
 };
 
 struct Outcome {
@@ -49,9 +63,19 @@ struct Outcome {
     std::vector<std::string> clientFaults;   // clients that ended before the game did
     std::vector<std::string> linkLines;      // with video: the relay's totals, "link A -> B: ..."
     std::vector<std::string> videoFaults;    // with video: pairs of seats between which no frame flowed
+    bool watched = false;
+    WatcherOutcome watcher;
+    // Each client's use of the machine over the game, from /proc just before
+    // it is ended: processor time (user and system) and peak resident memory.
+    struct Usage {
+        std::string name;
+        double cpuSeconds = 0;
+        long peakKilobytes = 0;
+    };
+    std::vector<Usage> usage;
     bool passed() const {
         return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty() &&
-               videoFaults.empty();
+               videoFaults.empty() && watcher.faults.empty();
     }
     std::string report() const;  // every fault, one a line
 };
@@ -65,13 +89,24 @@ bool layOutTable(const std::string& tableDir, const Programs& programs, const st
 // before it returns.
 Outcome play(const Options& options);
 
+// A process's processor time (user and system, seconds) and peak resident
+// memory (kB) from /proc; false when it is gone.
+bool processUsage(long pid, double& cpuSeconds, long& peakKilobytes);
+
 // The checks of play(), on their own, for what a finished game left behind.
 // seats: the seat folders in order, login names robot1..robot4.
 void checkServerLog(const std::string& logFile, Outcome& outcome);
 // With video: every ordered pair of the names must have a link line with
 // at least one frame.
 void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome);
+// firstSection: the hand number under which a client keeps the game's first
+// hand (a watcher who joined during it never saw it start, and counts it 0).
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
-                       Outcome& outcome);
+                       Outcome& outcome, int firstSection = 1);
+// The watcher's part of the server's log: that it was shown the table in
+// the middle of the first hand, was refused nothing and stayed connected
+// until the table closed. name: its login name. (Its results file is
+// checked by play(), with checkResultsFiles.)
+void checkWatcherLog(const std::string& logFile, const std::string& name, Outcome& outcome);
 
 }  // namespace robot_game

@@ -72,6 +72,8 @@ const char* typeName(int type) {
     case MSG_KEEPALIVE: return "KEEPALIVE";
     case MSG_RECONNECT: return "RECONNECT";
     case MSG_RECONNECT_RESULT: return "RECONNECT_RESULT";
+    case MSG_SEAT_SNAPSHOT: return "SEAT_SNAPSHOT";
+    case MSG_TABLE_SNAPSHOT: return "TABLE_SNAPSHOT";
     default: return "UNKNOWN";
     }
 }

@@ -36,6 +36,8 @@ enum MessageType : int {
     MSG_KEEPALIVE = 24,
     MSG_RECONNECT = 28,
     MSG_RECONNECT_RESULT = 29,
+    MSG_SEAT_SNAPSHOT = 40,   // to a watcher: one seat's tiles in play
+    MSG_TABLE_SNAPSHOT = 41,  // to a watcher: dealer, dice, wild tile and indicator of the hand
 };
 
 // Operation kinds: the bits of a claim offer and the kind of a claim.

@@ -1,5 +1,6 @@
 // table-server --port PORT [--hands N] [--seed S] [--log FILE]
 //              [--turn-seconds T] [--ready-seconds R] [--web URL] [--coins C]
+//              [--watch NAME:SEAT]...
 #include <QCoreApplication>
 
 #include <iostream>
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     if (!table_server::parseOptions(args, options, error)) {
         std::cerr << "table-server: " << error << "\n"
                   << "usage: table-server --port PORT [--hands N] [--seed S] [--log FILE]"
-                     " [--turn-seconds T] [--ready-seconds R] [--web URL] [--coins C]\n";
+                     " [--turn-seconds T] [--ready-seconds R] [--web URL] [--coins C]"
+                     " [--watch NAME:SEAT]...\n";
         return 2;
     }
     if (!table_server::start(options)) return 1;

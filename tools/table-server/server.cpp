@@ -14,6 +14,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "watch.h"
+
 namespace table_server {
 
 State state;
@@ -58,12 +60,16 @@ void logLine(const std::string& line) {
 
 std::string seatLabel(int seat) { return seat < 0 ? std::string("-") : std::to_string(seat); }
 
-void logFrame(const char* dir, int seat, const Frame& f) {
+void logFrame(const char* dir, const std::string& label, const Frame& f) {
     std::ostringstream s;
-    s << dir << " seat " << seatLabel(seat) << " " << typeName(frameType(f)) << "(" << frameType(f) << ") "
-      << hexDump(f);
+    s << dir << " seat " << label << " " << typeName(frameType(f)) << "(" << frameType(f) << ") " << hexDump(f);
     logLine(s.str());
 }
+
+void logFrame(const char* dir, int seat, const Frame& f) { logFrame(dir, seatLabel(seat), f); }
+
+// Watchers appear in the log as seats w0, w1, ... in the order of --watch.
+std::string watcherLabel(int index) { return "w" + std::to_string(index); }
 
 void refuse(int seat, const Frame& f, const std::string& why) {
     std::ostringstream s;
@@ -77,11 +83,31 @@ void writeRaw(QTcpSocket* socket, const Frame& f) {
         socket->write(reinterpret_cast<const char*>(f.data()), kFrameSize);
 }
 
+void sendToWatcher(int index, Frame f) {
+    Watcher& w = state.watchers[static_cast<size_t>(index)];
+    setToken(f, w.token[0], w.token[1]);
+    logFrame("out", watcherLabel(index), f);
+    writeRaw(w.socket, f);
+}
+
+// What a seat is told about the table reaches its watchers too, each with
+// its own session token; what belongs to the seat's own session (its login,
+// its reconnect, the seating before the first hand) does not.
+void passOnToWatchers(int seat, const Frame& f) {
+    const int type = frameType(f);
+    if (type == MSG_LOGIN || type == MSG_RECONNECT_RESULT || type == MSG_PLAYER_INFO || type == MSG_GAME_START) return;
+    for (size_t i = 0; i < state.watchers.size(); ++i) {
+        const Watcher& w = state.watchers[i];
+        if (w.seat == seat && w.following && w.socket) sendToWatcher(static_cast<int>(i), f);
+    }
+}
+
 void sendTo(int seat, Frame f) {
     Seat& s = state.seats[seat];
     setToken(f, s.token[0], s.token[1]);
     logFrame("out", seat, f);
     if (s.online) writeRaw(s.socket, f);
+    passOnToWatchers(seat, f);
 }
 
 void sendAll(const Frame& f) {
@@ -136,6 +162,9 @@ Frame playerInfo(int seat, uint8_t seatField) {
     f[64] = static_cast<uint8_t>(seat % 2 ? 0 : 1);      // sex
     putLE(f, 96, 8, static_cast<uint64_t>(std::max<int64_t>(s.balance, 0)));  // coins
     putText(f, 168, 16, s.name);                         // account
+    // The name tag the client shows in brackets before the nickname:
+    // "新手" (newcomer) in GBK, for every player of this stand-in table.
+    putText(f, 184, 24, "\xD0\xC2\xCA\xD6");
     f[208] = s.ready ? 1 : 0;
     putLE(f, 226, 8, static_cast<uint64_t>(seat + 1));   // user id
     return f;
@@ -166,6 +195,7 @@ void finish(int code) {
 // ---- the hand ----
 
 void startHand();
+void sendSnapshot(int index);
 void beginTurn(int seat, bool justDrew);
 void endHand(int winner, int discarder, bool robbed, Tile winningTile);
 void nextDraw(int seat);
@@ -242,6 +272,9 @@ void deal() {
     s << "hand " << state.handNo << " indicator " << rules::tileName(state.indicator) << " wild "
       << rules::tileName(state.wild);
     logLine(s.str());
+    // Watchers who came before the hand was dealt see it from here on.
+    for (size_t i = 0; i < state.watchers.size(); ++i)
+        if (state.watchers[i].socket && !state.watchers[i].following) sendSnapshot(static_cast<int>(i));
     beginTurn(state.dealer, true);
 }
 
@@ -260,9 +293,16 @@ void startHand() {
         s.bet = s.betAnswered = s.ready = false;
         s.offer = 0;
         s.answered = false;
+        s.river = 0;
     }
+    state.handDealer = state.dealer;
+    state.handDiscards = 0;
     Frame f = makeFrame(MSG_HAND_START, maskOf(state.dealer));
-    for (int i = 0; i < 4; ++i) setValue(f, i, static_cast<int>(gen() % 6) + 1);
+    for (int i = 0; i < 4; ++i) {
+        const int die = static_cast<int>(gen() % 6) + 1;
+        setValue(f, i, die);
+        if (i < 2) state.handDice[static_cast<size_t>(i)] = die;
+    }
     f[16] = static_cast<uint8_t>(1 + (state.dealerChanges / 4) % 4);  // the round's wind
     sendAll(f);
     arm(state.options.turnSeconds);
@@ -341,6 +381,8 @@ void openClaims(int from, Tile tile, bool rob) {
 void discard(int seat, Tile tile) {
     Seat& s = state.seats[seat];
     removeOne(s.hand.concealed, tile);
+    ++s.river;
+    ++state.handDiscards;
     Frame f = makeFrame(MSG_DISCARD, maskOf(seat));
     setValue(f, 3, tile);
     sendAll(f);
@@ -360,6 +402,7 @@ void resolveClaims() {
         return nextDraw((from + 1) % 4);
     }
     Seat& w = state.seats[r.seat];
+    if (!state.claimIsRob) --state.seats[from].river;  // the discard leaves the discarder's rows
     if (r.kind & OP_WIN) {
         if (state.claimIsRob) {
             // The added tile is taken back from the kong, which stays a pung.
@@ -526,10 +569,140 @@ void startGame() {
     startHand();
 }
 
+// ---- watchers ----
+
+int watcherIndex(const std::string& name) {
+    for (size_t i = 0; i < state.watchers.size(); ++i)
+        if (state.watchers[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void refuseWatcher(int index, const Frame& f, const std::string& why) {
+    std::ostringstream s;
+    s << "refused: watcher " << state.watchers[static_cast<size_t>(index)].name << " " << typeName(frameType(f)) << "("
+      << frameType(f) << "): " << why;
+    out(s.str());
+    logLine(s.str());
+}
+
+// The burst that puts a watcher at the table: the hand (the dealer, the
+// first dice, the wild tile and the indicator), the four players, and every
+// seat's tiles in play with the wall counters (watch.h). Between hands it
+// describes the hand just played, which the next hand start clears away.
+void sendSnapshot(int index) {
+    Watcher& w = state.watchers[static_cast<size_t>(index)];
+    watch::TableView t;
+    t.dealer = state.handDealer;
+    t.dice = state.handDice;
+    t.wild = state.wild;
+    t.indicator = state.indicator;
+    t.watchedSeat = w.seat;
+    t.wallLeft = static_cast<int>(liveCount());
+    for (int seat = 0; seat < 4; ++seat) {
+        const Seat& s = state.seats[static_cast<size_t>(seat)];
+        t.seats[static_cast<size_t>(seat)] = {s.hand.melds, s.hand.concealed, s.river};
+    }
+    sendToWatcher(index, watch::tableSnapshot(t));
+    for (int seat = 0; seat < 4; ++seat) sendToWatcher(index, playerInfo(seat, maskOf(seat)));
+    for (int seat = 0; seat < 4; ++seat) sendToWatcher(index, watch::seatSnapshot(t, seat));
+    w.following = true;
+    std::ostringstream l;
+    l << "watcher " << w.name << " of seat " << w.seat << ": snapshot ";
+    if (state.phase == Phase::Ready)
+        l << "after hand " << state.handNo;
+    else
+        l << "in hand " << state.handNo << " after " << state.handDiscards << " discards";
+    l << ", " << t.wallLeft << " tiles in the wall";
+    logLine(l.str());
+}
+
+// A watcher's login is taken whenever the game is not over; it is told the
+// table at once when a hand has been dealt, else right after the next deal.
+void acceptWatcher(QTcpSocket* socket, Connection& conn, const Frame& f, int index) {
+    Watcher& w = state.watchers[static_cast<size_t>(index)];
+    std::string why;
+    if (state.phase == Phase::Closing || state.phase == Phase::Done) why = "the game has ended";
+    else if (w.socket) why = "login name already watching";
+    if (!why.empty()) {
+        refuse(-1, f, why);
+        Frame r = makeFrame(MSG_LOGIN, 0);
+        setValue(r, 3, 2);
+        logFrame("out", -1, r);
+        writeRaw(socket, r);
+        socket->disconnectFromHost();
+        return;
+    }
+    w.socket = socket;
+    w.following = false;
+    conn.watcher = index;
+    Frame r = makeFrame(MSG_LOGIN, 0);
+    setValue(r, 3, 1);
+    setValue(r, 1, 8);  // the client's turn countdown, seconds
+    putText(r, 16, 100, state.options.webAddress);
+    sendToWatcher(index, r);
+    logLine("watcher " + w.name + " of seat " + std::to_string(w.seat) + " logged in");
+    const bool dealt = state.handNo > 0 && state.indicator != 0 &&
+                       (state.phase == Phase::Turn || state.phase == Phase::Claims || state.phase == Phase::Ready);
+    if (dealt) sendSnapshot(index);
+}
+
+void closeWatcherSocket(int index) {
+    Watcher& w = state.watchers[static_cast<size_t>(index)];
+    if (!w.socket) return;
+    QTcpSocket* socket = w.socket;
+    w.socket = nullptr;
+    w.following = false;
+    auto it = state.connections.find(socket);
+    if (it != state.connections.end()) it->second.watcher = -1;
+    socket->disconnectFromHost();
+}
+
+// A watcher plays nothing: it may keep its link alive, chat (not relayed:
+// the table does not hear watchers), say it is ready (nothing waits for it)
+// and leave, which ends its watching and nothing else.
+void watcherFrame(int index, const Frame& f) {
+    switch (frameType(f)) {
+    case MSG_KEEPALIVE:
+    case MSG_CHAT:
+        return;
+    case MSG_CONTINUE:
+        if ((valueOf(f, 3) & 0xFF) == 0) {
+            logLine("watcher " + state.watchers[static_cast<size_t>(index)].name + " left");
+            closeWatcherSocket(index);
+        }
+        return;
+    case MSG_LOGIN:
+    case MSG_RECONNECT:
+        return refuseWatcher(index, f, "already logged in");
+    default:
+        return refuseWatcher(index, f, "a watcher does not play");
+    }
+}
+
+// A watcher whose link dropped comes back with its session token and goes
+// on from the next frame; what it missed meanwhile is lost to it.
+bool acceptWatcherReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
+    const int index = watcherIndex(getText(f, 16, 16));
+    if (index < 0 || state.phase == Phase::Done) return false;
+    Watcher& w = state.watchers[static_cast<size_t>(index)];
+    if (w.token[0] != f[kTokenByte] || w.token[1] != f[kTokenByte + 1]) return false;
+    const bool following = w.following;
+    if (w.socket && w.socket != socket) closeWatcherSocket(index);
+    w.socket = socket;
+    w.following = following;
+    conn.watcher = index;
+    Frame r = makeFrame(MSG_RECONNECT_RESULT, maskOf(w.seat));
+    setValue(r, 3, 1);
+    sendToWatcher(index, r);
+    logLine("watcher " + w.name + " reconnected");
+    return true;
+}
+
 // ---- frames from the seats ----
 
 void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
     const std::string name = getText(f, 16, 16);
+    if (const int w = watcherIndex(name); w >= 0) return acceptWatcher(socket, conn, f, w);
     auto reply = [&](int result) {
         Frame r = makeFrame(MSG_LOGIN, 0);
         setValue(r, 3, result);
@@ -584,6 +757,7 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
 }
 
 void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
+    if (acceptWatcherReconnect(socket, conn, f)) return;
     const std::string name = getText(f, 16, 16);
     int seat = -1;
     for (int i = 0; i < 4; ++i)
@@ -824,6 +998,11 @@ void handleFrame(QTcpSocket* socket, const Frame& f) {
     auto it = state.connections.find(socket);
     if (it == state.connections.end()) return;
     Connection& conn = it->second;
+    if (conn.watcher >= 0) {
+        logFrame("in ", watcherLabel(conn.watcher), f);
+        if (state.phase != Phase::Done) watcherFrame(conn.watcher, f);
+        return;
+    }
     logFrame("in ", conn.seat, f);
     if (state.phase == Phase::Done) return;
     const int type = frameType(f);
@@ -840,8 +1019,16 @@ void handleDisconnect(QTcpSocket* socket) {
     auto it = state.connections.find(socket);
     if (it == state.connections.end()) return;
     const int seat = it->second.seat;
+    const int watcher = it->second.watcher;
     state.connections.erase(it);
     socket->deleteLater();
+    if (watcher >= 0) {
+        // Nothing waits for a watcher: it may come back with a reconnect.
+        Watcher& w = state.watchers[static_cast<size_t>(watcher)];
+        if (w.socket == socket) w.socket = nullptr;
+        logLine("watcher " + w.name + " disconnected");
+        return;
+    }
     if (seat < 0) return;
     Seat& s = state.seats[seat];
     if (s.socket != socket) return;
@@ -948,6 +1135,20 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                     return false;
                 }
                 o.webAddress = v;
+            } else if (a == "--watch") {
+                if (!next(v)) return false;
+                const size_t colon = v.rfind(':');
+                if (colon == std::string::npos) throw std::invalid_argument(v);
+                const std::string name = v.substr(0, colon), seat = v.substr(colon + 1);
+                bool printable = !name.empty() && name.size() <= 16;
+                for (char c : name) printable = printable && static_cast<unsigned char>(c) > 32 && c != 127;
+                if (!printable || seat.size() != 1 || seat[0] < '0' || seat[0] > '3') throw std::invalid_argument(v);
+                for (const auto& w : o.watchers)
+                    if (w.first == name) {
+                        error = "--watch names " + name + " twice";
+                        return false;
+                    }
+                o.watchers.emplace_back(name, seat[0] - '0');
             } else if (a == "--coins") {
                 if (!next(v)) return false;
                 size_t used = 0;
@@ -973,6 +1174,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
 bool start(const Options& options) {
     state.options = options;
     state.rng.seed(options.seed ^ 0x9E3779B97F4A7C15ULL);
+    // Watchers' session tokens come from a generator of their own, so that a
+    // watcher never changes the seats' game.
+    std::mt19937_64 watcherTokens(options.seed * 0x2545F4914F6CDD1DULL + 0x57A7C4);
+    for (const auto& [name, seat] : options.watchers) {
+        Watcher w;
+        w.name = name;
+        w.seat = seat;
+        w.token[0] = static_cast<uint8_t>(watcherTokens() & 0xFF);
+        w.token[1] = static_cast<uint8_t>(watcherTokens() & 0xFF);
+        state.watchers.push_back(w);
+    }
     if (!options.logFile.empty()) {
         state.log = new QFile(QString::fromStdString(options.logFile));
         if (!state.log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {

@@ -28,6 +28,8 @@ struct Options {
     double readySeconds = 30.0;  // a seat not ready in time counts as ready
     std::string webAddress;      // sent with the login reply when set
     int64_t coins = 10000;       // every seat's balance at the start
+    // --watch NAME:SEAT: a login named NAME watches seat SEAT instead of taking a seat.
+    std::vector<std::pair<std::string, int>> watchers;
 };
 
 // Parses the command line; on failure returns false with a message in error.
@@ -38,6 +40,7 @@ enum class Phase { Lobby, Bets, Turn, Claims, Ready, Closing, Done };
 struct Connection {
     std::string inbox;  // bytes received and not yet cut into frames
     int seat = -1;  // -1 until the login is accepted
+    int watcher = -1;  // index into State::watchers once a watcher's login is accepted
 };
 
 struct Seat {
@@ -58,6 +61,16 @@ struct Seat {
     int answer = 0;      // the claim kind answered
     rules::Tile chowA = 0, chowB = 0;
     int64_t lastChatMs = -1;  // when this seat's last chat line was relayed
+    int river = 0;            // this hand's discards that nobody claimed
+};
+
+// A login that watches a seat: it sees what that seat sees and plays nothing.
+struct Watcher {
+    std::string name;
+    int seat = 0;
+    QTcpSocket* socket = nullptr;  // while connected
+    uint8_t token[2] = {0, 0};
+    bool following = false;  // the snapshot went out: the seat's frames are passed on
 };
 
 struct State {
@@ -70,8 +83,13 @@ struct State {
     Phase phase = Phase::Lobby;
     std::mt19937_64 rng;
 
+    std::vector<Watcher> watchers;
+
     int handNo = 0;
     int dealer = 0;
+    int handDealer = 0;                // the dealer of the hand under way (or just played)
+    std::array<int, 2> handDice{1, 1};  // the first roll of its hand start
+    int handDiscards = 0;
     int dealerChanges = 0;
     std::vector<rules::Tile> wall;
     size_t front = 0, back = 0;  // the live wall is [front, back)

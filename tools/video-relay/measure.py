@@ -5,7 +5,7 @@ usage: tools/video-relay/measure.py [BUILD_DIR]
 
 Plays one hand at normal speed with robot-game --video and the capture
 trace on (DORVANA_VIDEO_TRACE), and while the hand is played makes robot3's
-client a slow receiver for 30 s (stopped 150 ms, running 100 ms, in turn),
+client a slow receiver for 20 s (stopped 700 ms, running 100 ms, in turn),
 so that the links into it go to the reduced state. Then the same hand once
 more without video, for the clients' CPU without it. Prints:
   - frames per second drawn per link: links between the three others (state
@@ -80,16 +80,19 @@ def play(video, trace, table):
             time.sleep(0.5)
 
     def throttle():
-        time.sleep(45)
+        time.sleep(35)
         pids = [p for p, n in programs(table).items() if n == "robot3"]
         if not pids or proc.poll() is not None:
             return
         slow[0] = time.time() * 1000
-        while time.time() * 1000 - slow[0] < 30000 and proc.poll() is None:
-            os.kill(pids[0], signal.SIGSTOP)
-            time.sleep(0.15)
-            os.kill(pids[0], signal.SIGCONT)
-            time.sleep(0.10)
+        try:
+            while time.time() * 1000 - slow[0] < 20000 and proc.poll() is None:
+                os.kill(pids[0], signal.SIGSTOP)
+                time.sleep(0.7)
+                os.kill(pids[0], signal.SIGCONT)
+                time.sleep(0.10)
+        except ProcessLookupError:
+            pass
         slow[1] = time.time() * 1000
 
     threads = [threading.Thread(target=sample)]
@@ -114,7 +117,7 @@ def main():
     lines = [tuple(int(x) for x in l.split()) for l in open(trace)]
     # Links drawn per receiving client and pane: frames per second over the
     # slow phase, and over the 30 s before it.
-    before = (slow[0] - 30000, slow[0])
+    before = (slow[0] - 20000, slow[0])
     during = (slow[0] + 2000, slow[1])
     def fps(window, receivers):
         rates = []
@@ -127,13 +130,17 @@ def main():
     slow_pid = [p for p, n in pid_name.items() if n == "robot3"]
     full = fps(before, others)
     reduced = fps(during, slow_pid)
-    print(f"state 15, 30 s before the slow phase: frames/s per link {min(full):.2f} to {max(full):.2f}, "
+    print(f"state 15, 20 s before the slow phase: frames/s per link {min(full):.2f} to {max(full):.2f}, "
           f"median {statistics.median(full):.2f}")
     print(f"reduced, into the slow receiver: frames/s per link {min(reduced):.2f} to {max(reduced):.2f}, "
           f"median {statistics.median(reduced):.2f}")
     lat = sorted(l[3] for l in lines if not (slow[0] <= l[2] < slow[1] + 3000))
     print(f"latency capture to drawn (outside the slow phase, {len(lat)} frames): median {statistics.median(lat)} ms, "
-          f"p99 {lat[int(len(lat) * 0.99)]} ms")
+          f"p95 {lat[int(len(lat) * 0.95)]} ms, p99 {lat[int(len(lat) * 0.99)]} ms, "
+          f"above 100 ms {100 * sum(1 for x in lat if x > 100) / len(lat):.1f}%")
+    log = open(os.path.join(table, "relay.log")).read().splitlines()
+    print(f"relay: {sum(1 for l in log if ' state 12 ' in l)} changes to state 12, "
+          f"{sum(1 for l in log if ' -> robot3 state 12 ' in l)} of them on links into robot3")
     for pid in sorted(cpu, key=lambda p: pid_name[p]):
         print(f"with video: {pid_name[pid]} {cpu[pid]:.2f} s CPU in {seconds:.0f} s, {100 * cpu[pid] / seconds:.1f}% of a core")
     out, seconds2, cpu2, names2, _ = play(False, None, table)
