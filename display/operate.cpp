@@ -741,6 +741,22 @@ void LayoutOwnSingleKong(int16_t addSlot) {
     }
 }
 
+void TakeMeldOfThree(model::SeatHand& h, int16_t kind, const platform::Array<int16_t, 0, 2>& tiles) {
+    const int k = h.meldEnd, f = h.firstConcealed, c = h.concealedCount;
+    h.mj(k - 2) = h.mj(f);
+    h.mj(k - 1) = h.mj(f + 1);
+    h.mj(k).ind = session::state.lastInd;
+    if (kind == OP_PUNG) {
+        for (int i = 0; i <= 2; ++i) {
+            h.mj(k - 2 + i).typ = model::SLOT_PUNG;
+            h.mj(k - 2 + i).value = tiles(i);
+        }
+    }
+    h.mj(f + c) = h.mj(f + 2);
+    h.concealedCount = static_cast<int16_t>(c - 2);
+    h.firstConcealed = static_cast<int16_t>(f + 3);
+}
+
 void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_t, 0, 2>& tiles) {
     static const double size[4][2] = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
     for (int side = 0; side <= 3; ++side) setTileSize(side, size[side][0], size[side][1]);
@@ -770,18 +786,7 @@ void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_
             h.firstConcealed = static_cast<int16_t>(h.firstConcealed + 3);
             h.meldEnd = static_cast<int16_t>(h.meldEnd + 3);
         } else {
-            h.mj(k - 2) = h.mj(f);
-            h.mj(k - 1) = h.mj(f + 1);
-            h.mj(k).ind = session::state.lastInd;
-            if (kind == OP_PUNG) {
-                for (int i = 0; i <= 2; ++i) {
-                    h.mj(k - 2 + i).typ = model::SLOT_PUNG;
-                    h.mj(k - 2 + i).value = tiles(i);
-                }
-            }
-            h.mj(f + c) = h.mj(f + 2);
-            h.concealedCount = static_cast<int16_t>(c - 2);
-            h.firstConcealed = static_cast<int16_t>(f + 3);
+            TakeMeldOfThree(h, kind, tiles);
             // The meld beside the seat's row, then the moved tile to the row's end.
             for (int n = k - 2; n <= k; ++n) {
                 const int16_t ind = h.mj(n).ind;

@@ -8,6 +8,10 @@
 
 #include "platform/array.h"
 
+namespace model {
+struct SeatHand;
+}
+
 namespace display {
 
 // Operation kinds, as the server announces them and as allowedOps holds them.
@@ -46,6 +50,14 @@ void LayoutOwnSingleKong(int16_t addSlot);
 // seat the bubble with the claim word and the player's voice first; then the
 // seat's hand record and its meld on the table.
 void ApplyOperation(int16_t kind, uint8_t seatMask, const platform::Array<int16_t, 0, 2>& tiles);
+
+// A chow or pung taken into a hand record: the two front concealed tiles and
+// the claimed discard (image session::state.lastInd) fill the three slots
+// ending at meldEnd, a pung's marked with its tile values; the third
+// concealed tile moves to the end of the concealed part, which loses two
+// tiles. meldEnd and the pictures are left to the caller. The caller has
+// checked every slot it touches.
+void TakeMeldOfThree(model::SeatHand& h, int16_t kind, const platform::Array<int16_t, 0, 2>& tiles);
 
 // One frame of another seat's concealed tiles at the end of a hand (up to
 // four, in values(3) down to values(0)); once all three other hands are

@@ -284,18 +284,7 @@ void chowOrPung(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& til
     // Every slot the step touches is checked before anything changes.
     for (long slot : {long(mE - 2), long(mE), long(fc), long(fc + 2), long(fc + cc)}) checkedSlot(slot);
     undoRiverPlace();
-    h.mj(mE - 2) = h.mj(fc);
-    h.mj(mE - 1) = h.mj(fc + 1);
-    h.mj(mE).ind = session::state.lastInd;
-    if (kind == OP_PUNG) {
-        for (int j = 0; j <= 2; ++j) {
-            h.mj(mE - 2 + j).typ = model::SLOT_PUNG;
-            h.mj(mE - 2 + j).value = tiles(j);
-        }
-    }
-    h.mj(fc + cc) = h.mj(fc + 2);
-    h.concealedCount = static_cast<int16_t>(cc - 2);
-    h.firstConcealed = static_cast<int16_t>(fc + 3);
+    TakeMeldOfThree(h, kind, tiles);
     for (int j = 2; j >= 0; --j) {
         platform::Image& image = slotImage(rel, mE - j);
         sizeAs(image, rel);
