@@ -32,6 +32,7 @@
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
 #include "session/state.h"
+#include "tests/display/table_start.h"
 
 // The own seat is East (index 3); relative seat r has the mask 2^(3 - r).
 constexpr uint8_t kSeatMask[4] = {8, 4, 2, 1};
@@ -42,43 +43,14 @@ using Meld = platform::Array<int16_t, 0, 2>;
 class DisplayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::setAppPath(dir.path().toStdString());
-        platform::setTimeScale(1000);
-        setenv("DORVANA_CAMERA", "none", 1);
-        platform::setScreenSize(1280, 1024);
-        layout_test::resetAll();
-        forms::scoreForm.reset();
-        forms::heroForm.reset();
-        app::wireBoards();
-        layout_test::fitToScreen();
-        model::InitPicIds();
-        layout::LayoutTable();
-        layout::LayoutTablePanels();
-        model::InitSoundFiles();
-        recorder = platform::installSoundRecorder();
-        model::InitSound();
-        messages.clear();
-        platform::setMessageBoxHandler([this](const std::string& text, const std::string&, int) {
-            messages.push_back(text);
-            return platform::ID_OK;
-        });
+        ASSERT_NO_FATAL_FAILURE(displaytest::StartTable(dir, 1280, 1024, recorder, messages));
         createSeatControls();
         for (int r = 0; r <= 3; ++r) model::state.table.custom(r).seatMask = kSeatMask[r];
         model::ResetHandState();
         layWall();
     }
 
-    void TearDown() override {
-        platform::setMessageBoxHandler({});
-        platform::setSoundDeviceFactory({});
-        platform::setTimeScale(1);
-        platform::setScreenSize(0, 0);
-        unsetenv("DORVANA_CAMERA");
-        forms::scoreForm.reset();
-        forms::heroForm.reset();
-        forms::mainForm.reset();
-    }
+    void TearDown() override { displaytest::EndTable(); }
 
     forms::MainForm& form() { return *forms::mainForm; }
     model::SeatHand& hand(int r) { return model::state.table.custom(r); }

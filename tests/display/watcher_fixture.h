@@ -43,6 +43,7 @@
 #include "resources/forms/score_form.h"
 #include "session/frame_codec.h"
 #include "session/state.h"
+#include "tests/display/table_start.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/frame_builder.h"
 #include "tests/support/recording_hall.h"
@@ -113,27 +114,9 @@ protected:
     float scale() const { return small() ? 0.78125f : 1.0f; }
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::setAppPath(dir.path().toStdString());
-        platform::setTimeScale(1000);
-        setenv("DORVANA_CAMERA", "none", 1);
-        layout_test::resetAll();
-        forms::scoreForm.reset();
-        forms::heroForm.reset();
-        platform::setScreenSize(small() ? 800 : 1280, small() ? 600 : 1024);
-        app::wireBoards();
-        layout_test::fitToScreen();
-        model::InitPicIds();
-        layout::LayoutTable();
-        layout::LayoutTablePanels();
-        model::InitSoundFiles();
-        recorder = platform::installSoundRecorder();
-        model::InitSound();
+        ASSERT_NO_FATAL_FAILURE(
+            displaytest::StartTable(dir, small() ? 800 : 1280, small() ? 600 : 1024, recorder, messages));
         model::state.sound.soundOn = -1;
-        platform::setMessageBoxHandler([this](const std::string& text, const std::string&, int) {
-            messages.push_back(text);
-            return platform::ID_OK;
-        });
         model::state.hall.hallTitle = testsupport::TestHallTitle();
         hall = std::make_unique<testsupport::RecordingHall>();
         session::State& s = session::state;
@@ -145,14 +128,7 @@ protected:
 
     void TearDown() override {
         hall.reset();
-        platform::setMessageBoxHandler({});
-        platform::setSoundDeviceFactory({});
-        platform::setTimeScale(1);
-        platform::setScreenSize(0, 0);
-        unsetenv("DORVANA_CAMERA");
-        forms::scoreForm.reset();
-        forms::heroForm.reset();
-        forms::mainForm.reset();
+        displaytest::EndTable();
     }
 
     static forms::MainForm& form() { return *forms::mainForm; }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/scripted_server.h"
 
@@ -93,16 +94,25 @@ protected:
     }
     qsizetype HallCount() const { return HallLines().size(); }
 
-    // Ends the clients started from this test's folder, found by their program's path.
-    void KillClients() {
+    // The /proc folders of the clients started from this test's folder,
+    // found by their program's path (ended but unreaped ones included).
+    std::vector<std::filesystem::path> ClientProcesses() const {
+        std::vector<std::filesystem::path> out;
         const std::string target = std::filesystem::weakly_canonical(program.toStdString()).string();
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             const std::string name = entry.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             std::error_code e;
             const auto exe = std::filesystem::read_symlink(entry.path() / "exe", e);
-            if (!e && exe.string() == target) ::kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
+            if (!e && exe.string() == target) out.push_back(entry.path());
         }
+        return out;
+    }
+
+    // Ends the clients started from this test's folder.
+    void KillClients() {
+        for (const auto& process : ClientProcesses())
+            ::kill(static_cast<pid_t>(std::stoi(process.filename().string())), SIGKILL);
     }
 
     QTemporaryDir dir;

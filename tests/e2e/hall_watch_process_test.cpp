@@ -25,15 +25,9 @@ class HallWatchProcess : public testsupport::HallProcessTest {
 protected:
     // A client started from this test's folder is running.
     bool ClientRunning() const {
-        const std::string target = std::filesystem::weakly_canonical(program.toStdString()).string();
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::error_code e;
-            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", e);
-            if (e || exe.string() != target) continue;
+        for (const auto& process : ClientProcesses()) {
             // A client that has ended but is not yet reaped counts as gone.
-            std::ifstream stat(entry.path() / "stat");
+            std::ifstream stat(process / "stat");
             std::string line;
             std::getline(stat, line);
             const auto close = line.rfind(')');

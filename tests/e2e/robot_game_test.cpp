@@ -14,18 +14,14 @@
 #include <string>
 
 #include "robot_game.h"
+#include "robot_table.h"
 
 namespace {
 
 TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    robot_game::Options options;
-    options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
-    options.tableDir = dir.path().toStdString() + "/table";
-    options.hands = 2;
-    options.seed = 7;
-    options.timeScale = 10;
+    robot_game::Options options = robot_table::Options(dir, 2, 7);
 
     const robot_game::Outcome o = robot_game::play(options);
     std::string lines;
@@ -52,12 +48,8 @@ TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
 TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    robot_game::Options options;
-    options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
-    options.tableDir = dir.path().toStdString() + "/table";
-    options.hands = 2;
-    options.seed = 3;  // its second hand gives a seat four flowers, more than a hand row holds when each adds a slot
-    options.timeScale = 10;
+    // Seed 3: its second hand gives a seat four flowers, more than a hand row holds when each adds a slot.
+    robot_game::Options options = robot_table::Options(dir, 2, 3);
     options.watchSeat = 2;
 
     const robot_game::Outcome o = robot_game::play(options);

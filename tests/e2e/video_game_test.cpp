@@ -7,18 +7,14 @@
 #include <string>
 
 #include "robot_game.h"
+#include "robot_table.h"
 
 namespace {
 
 TEST(RobotGame, FourRobotsWithPatternCamerasSeeEachOtherThroughTheRelay) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    robot_game::Options options;
-    options.programs = robot_game::programsIn(DORVANA_BINARY_DIR);
-    options.tableDir = dir.path().toStdString() + "/table";
-    options.hands = 1;
-    options.seed = 3;
-    options.timeScale = 10;
+    robot_game::Options options = robot_table::Options(dir, 1, 3);
     options.video = true;
 
     const robot_game::Outcome o = robot_game::play(options);

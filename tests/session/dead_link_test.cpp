@@ -22,6 +22,7 @@
 #include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/state.h"
+#include "tests/session/game_link.h"
 #include "tests/support/frame_builder.h"
 #include "tests/support/recording_hall.h"
 #include "tests/support/scripted_server.h"
@@ -66,29 +67,13 @@ TEST_F(DeadLink, APeerThatVanishesIsFoundByTheProbesAndTheSilentReconnectTakesOv
 
     testsupport::RecordingHall hall;
     testsupport::ScriptedServer server;
-    app::wireForms();
-    model::state.hall.hallTitle = testsupport::TestHallTitle();
+    gamelink::WireGameLink(server);
     forms::MainForm& f = *forms::mainForm;
-    f.Winsock1.onDataArrival = Winsock1_DataArrival;
-    f.Winsock1.onClose = Winsock1_Close;
-    f.TimerBong.onTimer = TimerBong_Timer;
-    state.gameServer = {"127.0.0.1", static_cast<int16_t>(server.port())};
     const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
-    std::memcpy(state.loginFrame.data(), login.data(), login.size());
-    dispatch::state.sessionToken(0) = 0x21;
-    dispatch::state.sessionToken(1) = 0x43;
 
     // In a hand on a live link, with the scheduler running.
     platform::setTimeScale(timeScale);
-    f.Winsock1.remoteHost = "127.0.0.1";
-    f.Winsock1.remotePort = server.port();
-    f.Winsock1.connect();
-    ASSERT_TRUE(server.waitForClient());
-    ASSERT_TRUE(WaitFor([&] { return f.Winsock1.state() == platform::sckConnected; }));
-    dispatch::state.inGame = -1;
-    state.turnRunning = -1;
-    state.linkWatchOn = true;
-    f.TimerBong.setEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(gamelink::InAHand(server));
 
     // The peer vanishes: every packet to or from its port is dropped, and
     // nothing closes either end.

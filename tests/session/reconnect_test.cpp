@@ -15,6 +15,7 @@
 #include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/state.h"
+#include "tests/session/game_link.h"
 #include "tests/session/silent_listener.h"
 #include "tests/support/frame_builder.h"
 #include "tests/support/recording_hall.h"
@@ -32,17 +33,7 @@ class Reconnect : public testsupport::SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        app::wireForms();
-        model::state.hall.hallTitle = testsupport::TestHallTitle();
-        forms::MainForm& f = *forms::mainForm;
-        f.Winsock1.onDataArrival = Winsock1_DataArrival;
-        f.Winsock1.onClose = Winsock1_Close;
-        f.TimerBong.onTimer = TimerBong_Timer;
-        state.gameServer = {"127.0.0.1", server.port()};
-        const Bytes login = FrameBuilder(MSG_LOGIN).text(16, "player1").text(32, "key");
-        std::memcpy(state.loginFrame.data(), login.data(), login.size());
-        dispatch::state.sessionToken(0) = 0x21;
-        dispatch::state.sessionToken(1) = 0x43;
+        gamelink::WireGameLink(server);
     }
     void TearDown() override {
         if (forms::frmReconnect.loaded()) {
@@ -52,18 +43,7 @@ protected:
         SessionFixture::TearDown();
     }
     // In a hand, connected and logged in, with the scheduler running.
-    void InAHand() {
-        forms::MainForm& f = *forms::mainForm;
-        f.Winsock1.remoteHost = "127.0.0.1";
-        f.Winsock1.remotePort = server.port();
-        f.Winsock1.connect();
-        ASSERT_TRUE(server.waitForClient());
-        ASSERT_TRUE(WaitFor([&] { return f.Winsock1.state() == platform::sckConnected; }));
-        dispatch::state.inGame = -1;
-        state.turnRunning = -1;
-        state.linkWatchOn = true;
-        f.TimerBong.setEnabled(true);
-    }
+    void InAHand() { gamelink::InAHand(server); }
     static Bytes ReconnectRequest() {
         Bytes b(state.loginFrame.begin(), state.loginFrame.end());
         b[3] = MSG_RECONNECT;

@@ -44,9 +44,7 @@ class Album : public PaneFixture {
 protected:
     void SetUp() override {
         PaneFixture::SetUp();
-        start(false);
-        for (int16_t seat = 1; seat <= 3; ++seat) openPane(seat);
-        form().PicLocal(0).setVisible(true);
+        startWithPanesOpen(false);
         for (int i = 0; i <= 1; ++i) form().Sysmsg(i).clear();
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         QDesktopServices::setUrlHandler("http", &catcher, "open");

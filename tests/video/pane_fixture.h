@@ -126,6 +126,13 @@ protected:
         f.vshow1(seat).zOrder(0);
         video::state.paneShown(seat) = true;
     }
+    // Started in the given layout with all three remote panes showing video
+    // and the own picture shown: where the pane tools and pop-outs start.
+    void startWithPanesOpen(bool small) {
+        start(small);
+        for (int16_t seat = 1; seat <= 3; ++seat) openPane(seat);
+        form().PicLocal(0).setVisible(true);
+    }
 
     static void click(platform::Control& c, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(c.widget(), button, {}, QPoint(2, 2));

@@ -10,9 +10,7 @@ class PaneHover : public PaneFixture, public ::testing::WithParamInterface<bool>
 protected:
     void SetUp() override {
         PaneFixture::SetUp();
-        start(GetParam());
-        for (int16_t seat = 1; seat <= 3; ++seat) openPane(seat);
-        form().PicLocal(0).setVisible(true);
+        startWithPanesOpen(GetParam());
     }
     platform::Image& icon(int i) { return form().ImCmd(i); }
     // The strip's own background: a point right of its last icon.

@@ -21,9 +21,7 @@ class PopOut : public PaneFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         PaneFixture::SetUp();
-        start(GetParam());
-        for (int16_t seat = 1; seat <= 3; ++seat) openPane(seat);
-        form().PicLocal(0).setVisible(true);
+        startWithPanesOpen(GetParam());
     }
     void zoom(int16_t seat) { click(form().ImCmd(zoomIcon[seat])); }
     void enlarge(int16_t seat) { click(window(seat).ImgCmd(1)); }

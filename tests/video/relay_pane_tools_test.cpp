@@ -9,6 +9,7 @@
 #include "app/wiring_video.h"
 #include "platform/date_time.h"
 #include "resources/forms/frm_video.h"
+#include "tests/video/pane_fixture.h"
 #include "tests/video/video_fixture.h"
 #include "video/album.h"
 #include "video/popout.h"
@@ -25,14 +26,7 @@ protected:
         app::wirePopOutWindows();
     }
     void TearDown() override {
-        forms::frm_Local.wire = nullptr;
-        forms::frm_Remote1.wire = nullptr;
-        forms::frm_Remote2.wire = nullptr;
-        forms::frm_Remote3.wire = nullptr;
-        forms::frm_Local.reset();
-        forms::frm_Remote1.reset();
-        forms::frm_Remote2.reset();
-        forms::frm_Remote3.reset();
+        panetest::resetPopOuts();
         platform::setNow(std::nullopt);
         VideoFixture::TearDown();
     }
