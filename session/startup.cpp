@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 #include "input/window_frame.h"
 #include "layout/layout.h"
@@ -51,11 +50,52 @@ std::string Trim(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the decimal number that starts at `at`: a sign, digits with
+// an optional point and fraction (or a point and a fraction), and an
+// exponent if one follows whole. 0 when no number starts there.
+std::size_t NumberLength(const std::string& text, std::size_t at) {
+    const std::size_t n = text.size();
+    std::size_t i = at;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < n && IsDigit(text[i])) ++i;
+        return i - from;
+    };
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() > 0) {
+        if (i < n && text[i] == '.') {
+            ++i;
+            digits();
+        }
+    } else if (i < n && text[i] == '.') {
+        ++i;
+        if (digits() == 0) return 0;
+    } else {
+        return 0;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        const std::size_t mantissaEnd = i++;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) i = mantissaEnd;  // a bare "e" is not part of the number
+    }
+    return i - at;
+}
+
+std::size_t SkipBlanks(const std::string& text, std::size_t at) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    return at;
+}
+
 // A numeric field: blanks around a decimal number (sign, fraction and
 // exponent allowed); anything else is a type mismatch.
 double ToNumber(const std::string& field) {
-    static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
-    if (!std::regex_match(field, number)) platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
+    const std::size_t start = SkipBlanks(field, 0);
+    const std::size_t length = NumberLength(field, start);
+    if (length == 0 || SkipBlanks(field, start + length) != field.size())
+        platform::fail(platform::FailureKind::TypeMismatch, "not a number: " + field);
     return std::strtod(field.c_str(), nullptr);
 }
 
@@ -72,12 +112,11 @@ int32_t ToPort(const std::string& field, int32_t lowest) {
     return port;
 }
 
-// The number at the start of a text (0 when there is none).
+// The number at the start of a text, after blanks (0 when there is none).
 double LeadingNumber(const std::string& text) {
-    static const std::regex lead(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-    std::smatch m;
-    if (!std::regex_search(text, m, lead)) return 0;
-    return std::strtod(m.str(0).c_str(), nullptr);
+    const std::size_t start = SkipBlanks(text, 0);
+    const std::size_t length = NumberLength(text, start);
+    return length == 0 ? 0 : std::strtod(text.substr(start, length).c_str(), nullptr);
 }
 
 void SetTableTitle(const std::string& title) {

@@ -71,8 +71,9 @@ TEST_F(Startup, RobotSwitchReadsItsLeadingNumber) {
     const struct {
         const char* field;
         bool robot;
-    } cases[] = {{"1", true}, {"1.0", true}, {"1abc", true}, {" 1", true}, {"0", false},
-                 {"2", false}, {"word", false}, {"", false}, {"10", false}};
+    } cases[] = {{"1", true},   {"1.0", true}, {"1abc", true}, {" 1", true},    {"0", false},   {"2", false},
+                 {"word", false}, {"", false},   {"10", false},  {"+1", true},    {"-1", false},  {".1e1", true},
+                 {"1e", true},    {"1e+", true}, {"10e-1", true}, {".", false},  {"\t1x", true}, {"1.e0", true}};
     for (const auto& c : cases) {
         state.robotMode = 0;
         ReadCommandLine("a$b$h$1$t$0$$0$$$" + std::string(c.field) + "$$$");
@@ -112,6 +113,12 @@ TEST_F(Startup, NumbersThatAreNotNumbersOrDoNotFitEndStartUp) {
     } cases[] = {
         {"a$b$h$$T$0$$0$$$0$$$", K::TypeMismatch},       // empty port
         {"a$b$h$60x0$T$0$$0$$$0$$$", K::TypeMismatch},   // not a number
+        {"a$b$h$80e$T$0$$0$$$0$$$", K::TypeMismatch},    // an exponent without digits
+        {"a$b$h$.$T$0$$0$$$0$$$", K::TypeMismatch},
+        {"a$b$h$+$T$0$$0$$$0$$$", K::TypeMismatch},
+        {"a$b$h$1..2$T$0$$0$$$0$$$", K::TypeMismatch},
+        {"a$b$h$0x50$T$0$$0$$$0$$$", K::TypeMismatch},   // no hexadecimal
+        {"a$b$h$8 0$T$0$$0$$$0$$$", K::TypeMismatch},    // blanks only around the number
         {"a$b$h$65536$T$0$$0$$$0$$$", K::Overflow},      // no TCP port
         {"a$b$h$0$T$0$$0$$$0$$$", K::Overflow},
         {"a$b$h$-32768$T$0$$0$$$0$$$", K::Overflow},
@@ -132,7 +139,9 @@ TEST_F(Startup, EveryTcpPortReadsWhole) {
     const struct {
         const char* field;
         int32_t port;
-    } cases[] = {{"1", 1}, {"32767", 32767}, {"32768", 32768}, {"40000", 40000}, {"65535", 65535}, {"7010.5", 7010}};
+    } cases[] = {{"1", 1},         {"32767", 32767}, {"32768", 32768}, {"40000", 40000}, {"65535", 65535},
+                 {"7010.5", 7010}, {"8e3", 8000},    {"+80", 80},       {"80.", 80},       {"\t80 ", 80},
+                 {".5e2", 50}};
     for (const auto& c : cases) {
         ReadCommandLine(std::string("a$b$h$") + c.field + "$T$5$p$" + c.field + "$$$0$$$");
         EXPECT_EQ(state.gameServer.port, c.port) << c.field;
