@@ -61,6 +61,7 @@ std::string pictureIdOf(const Bytes& data) {
     QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
+    nameFormat(reader, data.data(), data.size());
     return reader.text("resource").toStdString();
 }
 

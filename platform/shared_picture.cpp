@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -59,10 +61,36 @@ void evictOver(Store& s) {
 
 }  // namespace
 
+void nameFormat(QImageReader& reader, const uint8_t* data, std::size_t size) {
+    const auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
+    };
+    const char* format = nullptr;
+    if (starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+        format = "png";
+    } else if (starts({0xFF, 0xD8, 0xFF})) {
+        format = "jpeg";
+    } else if (starts({'B', 'M'})) {
+        format = "bmp";
+    } else if (starts({'G', 'I', 'F', '8'})) {
+        format = "gif";
+    }
+    if (format == nullptr) return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 const QPixmap& SharedPicture::pixmap() const {
     if (!decoded_) {
         decoded_ = true;
-        pixmap_.loadFromData(bytes_.data(), static_cast<uint>(bytes_.size()));
+        const QByteArray raw =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()), static_cast<qsizetype>(bytes_.size()));
+        QBuffer buffer;
+        buffer.setData(raw);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        nameFormat(reader, bytes_.data(), bytes_.size());
+        pixmap_ = QPixmap::fromImage(reader.read());
         ++store().counts.decodes;
     }
     return pixmap_;
@@ -88,6 +116,7 @@ PictureRef sharedPicture(const uint8_t* data, std::size_t size) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    nameFormat(reader, data, size);
     const QSize pictureSize = size == 0 ? QSize() : reader.size();
     if (!pictureSize.isValid() || pictureSize.isEmpty()) {
         if (list.empty()) s.byHash.erase(hash);

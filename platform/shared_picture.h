@@ -9,6 +9,7 @@
 // painted or its pixels are asked for; its size and its resource id come
 // from its header when it is set, which also tells a picture from junk.
 // Only platform/ sees this header.
+#include <QImageReader>
 #include <QPixmap>
 #include <QSize>
 #include <cstddef>
@@ -45,6 +46,12 @@ using PictureRef = std::shared_ptr<const SharedPicture>;
 // the same bytes, or a new one. Bytes that are no picture raise a file failure.
 PictureRef sharedPicture(const uint8_t* data, std::size_t size);
 inline PictureRef sharedPicture(const Bytes& data) { return sharedPicture(data.data(), data.size()); }
+
+// Tells the reader the image format the bytes announce in their first bytes
+// (PNG, JPEG, BMP or GIF) and lets it guess no further; bytes of any other
+// kind are left to its guessing. Guessing loads and asks every installed
+// image plug-in before the reader tries the formats built into the library.
+void nameFormat(QImageReader& reader, const uint8_t* data, std::size_t size);
 
 // What the store holds and has done, for tests and measurements.
 struct PictureStoreCounts {

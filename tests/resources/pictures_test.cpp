@@ -169,7 +169,8 @@ TEST(Pictures, EveryPictureDecodesAtItsSizeAndCarriesItsId) {
         QByteArray bytes(reinterpret_cast<const char*>(pic.data), static_cast<qsizetype>(pic.size));
         QBuffer buf(&bytes);
         QImageReader reader(&buf);
-        const bool jpeg = pic.id >= 870 && pic.id <= 875;
+        const bool jpeg = (pic.id >= 870 && pic.id <= 875) || pic.id == resources::kDesignTableBackground ||
+                          pic.id == resources::kDesignSmallTableBackground;
         EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
         const QImage img = reader.read();
         ASSERT_FALSE(img.isNull()) << reader.errorString().toStdString();
