@@ -3,17 +3,34 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/shared_picture.h"
 #include "platform/widgets_internal.h"
 
 namespace platform {
+
+// What paintPicture left on a form: a transparent layer the size of the form
+// and the places something was painted on it. Only those places are drawn
+// over the window: blending the whole layer, nearly all of it transparent,
+// cost more than the rest of the form's paint.
+struct Painting {
+    QPixmap layer;
+    std::vector<QRect> areas;
+};
+
+namespace {
+constexpr std::size_t kMostAreas = 32;  // more are merged into their bounding rectangle
+
+Painting* paintingOf(const std::shared_ptr<void>& p) { return static_cast<Painting*>(p.get()); }
+}  // namespace
 
 // The top-level widget of a form.
 class FormWindow : public QWidget {
@@ -26,12 +43,17 @@ public:
     Form* form;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         if (!form) return;
         QPainter p(this);
         p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
         if (form->picture_) p.drawPixmap(0, 0, form->picture_->pixmap());
-        if (QPixmap* pm = pixmapOf(form->painting_)) p.drawPixmap(0, 0, *pm);
+        if (const Painting* painting = paintingOf(form->painting_)) {
+            for (const QRect& area : painting->areas) {
+                const QRect part = area & e->rect();
+                if (!part.isEmpty()) p.drawPixmap(part.topLeft(), painting->layer, part);
+            }
+        }
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the slot decides; it may run unload handlers that cancel
@@ -238,24 +260,37 @@ void Form::paintPicture(const Bytes& picture, float destX, float destY, float de
     const float unit = unitsPerPixel();
     auto px = [unit](float v) { return static_cast<int>(std::lround(v / unit)); };
     const QSize need(std::max(1, px(width_ / 15.0f * unit)), std::max(1, px(height_ / 15.0f * unit)));
-    QPixmap* canvas = pixmapOf(painting_);
-    if (!canvas || canvas->width() < need.width() || canvas->height() < need.height()) {
-        // The painting grows with the window and keeps what it holds.
+    Painting* painting = paintingOf(painting_);
+    if (!painting || painting->layer.width() < need.width() || painting->layer.height() < need.height()) {
+        // The painting grows with the window and keeps what it holds, where it was.
+        auto grown = std::make_shared<Painting>();
         QSize size = need;
-        if (canvas) size = size.expandedTo(canvas->size());
-        auto grown = std::make_shared<QPixmap>(size);
-        grown->fill(Qt::transparent);
-        if (canvas) {
-            QPainter copy(grown.get());
-            copy.drawPixmap(0, 0, *canvas);
+        if (painting) size = size.expandedTo(painting->layer.size());
+        grown->layer = QPixmap(size);
+        grown->layer.fill(Qt::transparent);
+        if (painting) {
+            QPainter copy(&grown->layer);
+            copy.drawPixmap(0, 0, painting->layer);
+            grown->areas = painting->areas;
         }
         painting_ = grown;
-        canvas = grown.get();
+        painting = grown.get();
     }
-    QPainter p(canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawPixmap(QRect(px(destX), px(destY), px(destWidth), px(destHeight)), *source,
-                 QRect(px(srcX), px(srcY), px(srcWidth), px(srcHeight)));
+    const QRect dest(px(destX), px(destY), px(destWidth), px(destHeight));
+    {
+        QPainter p(&painting->layer);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawPixmap(dest, *source, QRect(px(srcX), px(srcY), px(srcWidth), px(srcHeight)));
+    }
+    const QRect touched = dest.normalized() & painting->layer.rect();
+    if (!touched.isEmpty()) {
+        painting->areas.push_back(touched);
+        if (painting->areas.size() > kMostAreas) {
+            QRect all;
+            for (const QRect& area : painting->areas) all |= area;
+            painting->areas.assign(1, all);
+        }
+    }
     window_->update();
 }
 
@@ -270,7 +305,8 @@ uint32_t Form::point(float x, float y) const {
     auto bgr = [](QColor c) {
         return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
     };
-    for (const QPixmap* pm : std::initializer_list<const QPixmap*>{pixmapOf(painting_), picture_ ? &picture_->pixmap() : nullptr}) {
+    const Painting* painting = paintingOf(painting_);
+    for (const QPixmap* pm : std::initializer_list<const QPixmap*>{painting ? &painting->layer : nullptr, picture_ ? &picture_->pixmap() : nullptr}) {
         if (!pm || !QRect(QPoint(0, 0), pm->size()).contains(at)) continue;
         const QColor c = pm->toImage().pixelColor(at);
         if (c.alpha() > 0) return bgr(c);

@@ -129,7 +129,7 @@ private:
     bool enabled_ = true;
     uint32_t backColor_ = 0x8000000F;
     std::shared_ptr<const SharedPicture> picture_;
-    std::shared_ptr<void> painting_;  // what paintPicture left, a QPixmap
+    std::shared_ptr<void> painting_;  // what paintPicture left: a Painting
     FormWindow* window_ = nullptr;
     std::vector<Timer*> timers_;
     hall::Window findable_;

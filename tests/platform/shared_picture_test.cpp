@@ -153,3 +153,40 @@ TEST(SharedPictures, TheStoreKeepsWithinItsLimitAndControlsKeepTheirPictures) {
 }
 
 }  // namespace
+
+// What paintPicture leaves shows over the form's back colour exactly where it
+// was painted, also after many pieces, a window that grew, and a clear.
+TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
+    Form f("PaintedForm");
+    f.setScaleMode(vbPixels);
+    f.move(0, 0, 200 * 15, 150 * 15);
+    f.setBackColor(0x804020);  // BGR: the colour (32, 64, 128)
+    const QColor back(32, 64, 128);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.area()));
+    const auto shown = [&f](int x, int y) { return f.area()->grab().toImage().pixelColor(x, y); };
+
+    const Bytes red = Png(QColor(200, 0, 0), "1", 10, 10);
+    const Bytes green = Png(QColor(0, 200, 0), "2", 2, 2);
+    f.paintPicture(red, 5, 5, 10, 10, 0, 0, 10, 10);
+    // More small pieces than are kept apart: they merge into one rectangle,
+    // whose transparent gaps must still show the form.
+    for (int i = 0; i < 40; ++i) f.paintPicture(green, 20 + 4 * i, 100, 2, 2, 0, 0, 2, 2);
+    EXPECT_EQ(shown(9, 9), QColor(200, 0, 0));
+    EXPECT_EQ(shown(50, 50), back);
+    for (int i : {0, 17, 39}) {
+        EXPECT_EQ(shown(21 + 4 * i, 101), QColor(0, 200, 0)) << i;
+        EXPECT_EQ(shown(23 + 4 * i, 101), back) << "the gap after piece " << i;
+    }
+
+    // The window grows; what was painted stays and a piece beyond the old
+    // size shows too.
+    f.move(0, 0, 300 * 15, 150 * 15);
+    f.paintPicture(red, 250, 20, 10, 10, 0, 0, 10, 10);
+    EXPECT_EQ(shown(255, 25), QColor(200, 0, 0));
+    EXPECT_EQ(shown(9, 9), QColor(200, 0, 0));
+
+    f.clearPainting();
+    EXPECT_EQ(shown(9, 9), back);
+    EXPECT_EQ(shown(21, 101), back);
+}
