@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -468,6 +469,18 @@ void Control::setToolTipText(const std::string& text) {
     if (widget_) widget_->setToolTip(QString::fromStdString(text));
 }
 
+namespace {
+// The custom pointer of every control that shows one is the same hand: its
+// cursor is made once per picture (making one converts the picture into
+// the cursor's image and mask) and then shared. Never destroyed: the program
+// ends at once, and a cursor must not outlive the application.
+QCursor customCursor(const PictureRef& picture) {
+    static auto* last = new std::pair<PictureRef, QCursor>();
+    if (last->first != picture) *last = {picture, QCursor(picture->pixmap(), 0, 0)};
+    return last->second;
+}
+}  // namespace
+
 void Control::setMousePointer(int pointer) {
     mousePointer_ = pointer;
     if (!widget_) return;
@@ -475,9 +488,9 @@ void Control::setMousePointer(int pointer) {
     case vbCustom:
         if (!mouseIcon_.empty()) {
             try {
-                const QPixmap& pm = sharedPicture(mouseIcon_)->pixmap();
-                if (!pm.isNull()) {
-                    widget_->setCursor(QCursor(pm, 0, 0));
+                const PictureRef picture = sharedPicture(mouseIcon_);
+                if (!picture->pixmap().isNull()) {
+                    widget_->setCursor(customCursor(picture));
                     return;
                 }
             } catch (const Failure&) {

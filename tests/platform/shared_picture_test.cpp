@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -189,4 +190,32 @@ TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
     f.clearPainting();
     EXPECT_EQ(shown(9, 9), back);
     EXPECT_EQ(shown(21, 101), back);
+}
+
+// The custom pointer shows its icon with the hot spot at the top left; the
+// controls that show the same icon share one cursor, and another icon gets
+// a cursor of its own.
+TEST(SharedPictures, ControlsWithTheSameCustomPointerShareOneCursor) {
+    PictureForm f;
+    const Bytes hand = Png(QColor(250, 200, 0), "1026", 8, 8);
+    const Bytes other = Png(QColor(0, 90, 250), "1027", 8, 8);
+    for (Image* c : {&f.A, &f.B}) {
+        c->setMouseIcon(hand);
+        c->setMousePointer(vbCustom);
+    }
+    const QCursor a = f.A.widget()->cursor();
+    const QCursor b = f.B.widget()->cursor();
+    EXPECT_EQ(a.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(a.hotSpot(), QPoint(0, 0));
+    EXPECT_EQ(a.pixmap().toImage().pixelColor(3, 3), QColor(250, 200, 0));
+    EXPECT_EQ(a.pixmap().cacheKey(), b.pixmap().cacheKey()) << "both show the one decoded icon";
+
+    f.B.setMouseIcon(other);
+    EXPECT_EQ(f.B.widget()->cursor().pixmap().toImage().pixelColor(3, 3), QColor(0, 90, 250));
+    EXPECT_EQ(f.A.widget()->cursor().pixmap().toImage().pixelColor(3, 3), QColor(250, 200, 0));
+    f.B.setMouseIcon(hand);
+    EXPECT_EQ(f.B.widget()->cursor().pixmap().toImage().pixelColor(3, 3), QColor(250, 200, 0));
+
+    f.A.setMousePointer(vbDefault);
+    EXPECT_FALSE(f.A.widget()->testAttribute(Qt::WA_SetCursor));
 }
