@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,6 +44,12 @@ void startApplication(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     new QApplication(argc, argv);  // lives until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster painting hands any blit taller than about a hundred rows
+    // to the global thread pool, one thread per core, and waits for them. At
+    // this window's size that costs more processor time than it saves: the
+    // first paint of the frame's side strips started eight threads, about
+    // 4 ms before the client could log in. One helper thread is enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 void ensureApplication() {
