@@ -17,19 +17,48 @@
 
 namespace platform {
 
-// What paintPicture left on a form: a transparent layer the size of the form
-// and the places something was painted on it. Only those places are drawn
-// over the window: blending the whole layer, nearly all of it transparent,
-// cost more than the rest of the form's paint.
+// What paintPicture left on a form, over the picture and under the controls:
+// the pieces painted, in order, each as large as the place it covers. A
+// layer the size of the window would cost a window's worth of memory to
+// clear and blend for what is mostly a frame of thin strips along its edges.
+struct Piece {
+    QRect place;    // in the window's pixels
+    QPixmap pixels;  // what was painted there, transparent where nothing was
+    bool opaque = false;
+};
 struct Painting {
-    QPixmap layer;
-    std::vector<QRect> areas;
+    QSize bounds;  // pieces are cut to the largest size the window has had
+    std::vector<Piece> pieces;
 };
 
 namespace {
-constexpr std::size_t kMostAreas = 32;  // more are merged into their bounding rectangle
+constexpr std::size_t kMostPieces = 64;  // more are flattened into one
 
 Painting* paintingOf(const std::shared_ptr<void>& p) { return static_cast<Painting*>(p.get()); }
+
+bool opaque(const QPixmap& pixels) {
+    const QImage image = pixels.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
+// One piece holding all of them, as they would look painted in order onto
+// one transparent layer.
+Piece flattened(const std::vector<Piece>& pieces) {
+    QRect all;
+    for (const Piece& piece : pieces) all |= piece.place;
+    Piece one{all, QPixmap(all.size()), false};
+    one.pixels.fill(Qt::transparent);
+    QPainter p(&one.pixels);
+    for (const Piece& piece : pieces) p.drawPixmap(piece.place.topLeft() - all.topLeft(), piece.pixels);
+    p.end();
+    one.opaque = opaque(one.pixels);
+    return one;
+}
 }  // namespace
 
 // The top-level widget of a form.
@@ -49,9 +78,9 @@ protected:
         p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
         if (form->picture_) p.drawPixmap(0, 0, form->picture_->pixmap());
         if (const Painting* painting = paintingOf(form->painting_)) {
-            for (const QRect& area : painting->areas) {
-                const QRect part = area & e->rect();
-                if (!part.isEmpty()) p.drawPixmap(part.topLeft(), painting->layer, part);
+            for (const Piece& piece : painting->pieces) {
+                const QRect part = piece.place & e->rect();
+                if (!part.isEmpty()) p.drawPixmap(part.topLeft(), piece.pixels, part.translated(-piece.place.topLeft()));
             }
         }
     }
@@ -260,36 +289,28 @@ void Form::paintPicture(const Bytes& picture, float destX, float destY, float de
     const float unit = unitsPerPixel();
     auto px = [unit](float v) { return static_cast<int>(std::lround(v / unit)); };
     const QSize need(std::max(1, px(width_ / 15.0f * unit)), std::max(1, px(height_ / 15.0f * unit)));
-    Painting* painting = paintingOf(painting_);
-    if (!painting || painting->layer.width() < need.width() || painting->layer.height() < need.height()) {
-        // The painting grows with the window and keeps what it holds, where it was.
-        auto grown = std::make_shared<Painting>();
-        QSize size = need;
-        if (painting) size = size.expandedTo(painting->layer.size());
-        grown->layer = QPixmap(size);
-        grown->layer.fill(Qt::transparent);
-        if (painting) {
-            QPainter copy(&grown->layer);
-            copy.drawPixmap(0, 0, painting->layer);
-            grown->areas = painting->areas;
-        }
-        painting_ = grown;
-        painting = grown.get();
-    }
+    if (!painting_) painting_ = std::make_shared<Painting>();
+    Painting& painting = *paintingOf(painting_);
+    painting.bounds = painting.bounds.expandedTo(need);
     const QRect dest(px(destX), px(destY), px(destWidth), px(destHeight));
-    {
-        QPainter p(&painting->layer);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawPixmap(dest, *source, QRect(px(srcX), px(srcY), px(srcWidth), px(srcHeight)));
-    }
-    const QRect touched = dest.normalized() & painting->layer.rect();
-    if (!touched.isEmpty()) {
-        painting->areas.push_back(touched);
-        if (painting->areas.size() > kMostAreas) {
-            QRect all;
-            for (const QRect& area : painting->areas) all |= area;
-            painting->areas.assign(1, all);
+    const QRect place = dest.normalized() & QRect(QPoint(0, 0), painting.bounds);
+    if (!place.isEmpty()) {
+        Piece piece{place, QPixmap(place.size()), false};
+        piece.pixels.fill(Qt::transparent);
+        {
+            QPainter p(&piece.pixels);
+            p.translate(-place.topLeft());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawPixmap(dest, *source, QRect(px(srcX), px(srcY), px(srcWidth), px(srcHeight)));
         }
+        piece.opaque = opaque(piece.pixels);
+        // What an opaque piece covers whole can no longer be seen: the frame,
+        // painted again at every fit to the screen, stays a handful of pieces.
+        if (piece.opaque) {
+            std::erase_if(painting.pieces, [&](const Piece& older) { return place.contains(older.place); });
+        }
+        painting.pieces.push_back(std::move(piece));
+        if (painting.pieces.size() > kMostPieces) painting.pieces.assign(1, flattened(painting.pieces));
     }
     window_->update();
 }
@@ -305,10 +326,19 @@ uint32_t Form::point(float x, float y) const {
     auto bgr = [](QColor c) {
         return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
     };
-    const Painting* painting = paintingOf(painting_);
-    for (const QPixmap* pm : std::initializer_list<const QPixmap*>{painting ? &painting->layer : nullptr, picture_ ? &picture_->pixmap() : nullptr}) {
-        if (!pm || !QRect(QPoint(0, 0), pm->size()).contains(at)) continue;
-        const QColor c = pm->toImage().pixelColor(at);
+    if (const Painting* painting = paintingOf(painting_)) {
+        // The pieces under the point, painted in order onto a transparent pixel.
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(Qt::transparent);
+        QPainter p(&pixel);
+        for (const Piece& piece : painting->pieces)
+            if (piece.place.contains(at)) p.drawPixmap(QPoint(0, 0), piece.pixels, QRect(at - piece.place.topLeft(), QSize(1, 1)));
+        p.end();
+        const QColor c = pixel.pixelColor(0, 0);
+        if (c.alpha() > 0) return bgr(c);
+    }
+    if (picture_ && QRect(QPoint(0, 0), picture_->pixmap().size()).contains(at)) {
+        const QColor c = picture_->pixmap().toImage().pixelColor(at);
         if (c.alpha() > 0) return bgr(c);
     }
     return backColor_;

@@ -9,9 +9,11 @@
 #include <QCursor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <string>
 
 #include "platform/controls.h"
@@ -156,7 +158,8 @@ TEST(SharedPictures, TheStoreKeepsWithinItsLimitAndControlsKeepTheirPictures) {
 }  // namespace
 
 // What paintPicture leaves shows over the form's back colour exactly where it
-// was painted, also after many pieces, a window that grew, and a clear.
+// was painted, in the order painted, also after many pieces, a window that
+// grew, and a clear.
 TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
     Form f("PaintedForm");
     f.setScaleMode(vbPixels);
@@ -166,30 +169,58 @@ TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.area()));
     const auto shown = [&f](int x, int y) { return f.area()->grab().toImage().pixelColor(x, y); };
+    const auto bgr = [](QColor c) { return static_cast<uint32_t>(c.red() | c.green() << 8 | c.blue() << 16); };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+    };
 
     const Bytes red = Png(QColor(200, 0, 0), "1", 10, 10);
     const Bytes green = Png(QColor(0, 200, 0), "2", 2, 2);
+    const Bytes glass = Png(QColor(0, 0, 255, 128), "3", 10, 10);
     f.paintPicture(red, 5, 5, 10, 10, 0, 0, 10, 10);
-    // More small pieces than are kept apart: they merge into one rectangle,
+    f.paintPicture(glass, 10, 10, 10, 10, 0, 0, 10, 10);  // half over the red
+    f.paintPicture(Png(QColor(90, 90, 90), "4", 4, 4), 3, 3, 4, 4, 0, 0, 4, 4);  // over the red's corner
+    // More small pieces than are kept apart: they are flattened into one,
     // whose transparent gaps must still show the form.
-    for (int i = 0; i < 40; ++i) f.paintPicture(green, 20 + 4 * i, 100, 2, 2, 0, 0, 2, 2);
-    EXPECT_EQ(shown(9, 9), QColor(200, 0, 0));
+    const auto greenAt = [](int i) { return QPoint(10 + 4 * (i % 35), 100 + 20 * (i / 35)); };
+    for (int i = 0; i < 70; ++i) f.paintPicture(green, greenAt(i).x(), greenAt(i).y(), 2, 2, 0, 0, 2, 2);
+
+    // The glass over the red over the form, as one layer painted in order.
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(back);
+    {
+        QPainter p(&expected);
+        p.fillRect(0, 0, 1, 1, QColor(200, 0, 0));
+        p.fillRect(0, 0, 1, 1, QColor(0, 0, 255, 128));
+    }
+    EXPECT_EQ(shown(4, 4), QColor(90, 90, 90));
+    EXPECT_EQ(shown(8, 8), QColor(200, 0, 0));
+    EXPECT_TRUE(near(shown(12, 12), expected.pixelColor(0, 0))) << shown(12, 12).name().toStdString();
     EXPECT_EQ(shown(50, 50), back);
-    for (int i : {0, 17, 39}) {
-        EXPECT_EQ(shown(21 + 4 * i, 101), QColor(0, 200, 0)) << i;
-        EXPECT_EQ(shown(23 + 4 * i, 101), back) << "the gap after piece " << i;
+    EXPECT_EQ(f.point(8, 8), bgr(QColor(200, 0, 0)));
+    EXPECT_TRUE(near(QColor::fromRgb(f.point(12, 12) & 0xFF, f.point(12, 12) >> 8 & 0xFF, f.point(12, 12) >> 16),
+                     QColor(expected.pixelColor(0, 0))))
+        << "the painting at a point is its pieces in order";
+    EXPECT_EQ(f.point(17, 17), bgr(QColor(0, 0, 255))) << "glass alone: its own colour";
+    EXPECT_EQ(f.point(50, 50), 0x804020u);
+    for (int i : {0, 33, 69}) {
+        const QPoint at = greenAt(i) + QPoint(1, 1);
+        EXPECT_EQ(shown(at.x(), at.y()), QColor(0, 200, 0)) << i;
+        EXPECT_EQ(shown(at.x() + 2, at.y()), back) << "the gap after piece " << i;
     }
 
     // The window grows; what was painted stays and a piece beyond the old
-    // size shows too.
+    // size shows too. One painted twice over in the same place shows once.
     f.move(0, 0, 300 * 15, 150 * 15);
     f.paintPicture(red, 250, 20, 10, 10, 0, 0, 10, 10);
+    f.paintPicture(red, 250, 20, 10, 10, 0, 0, 10, 10);
     EXPECT_EQ(shown(255, 25), QColor(200, 0, 0));
-    EXPECT_EQ(shown(9, 9), QColor(200, 0, 0));
+    EXPECT_EQ(shown(8, 8), QColor(200, 0, 0));
 
     f.clearPainting();
-    EXPECT_EQ(shown(9, 9), back);
-    EXPECT_EQ(shown(21, 101), back);
+    EXPECT_EQ(shown(8, 8), back);
+    EXPECT_EQ(shown(11, 101), back);
+    EXPECT_EQ(f.point(7, 7), 0x804020u);
 }
 
 // The custom pointer shows its icon with the hot spot at the top left; the
