@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dispatch/state.h"
+#include "display/checked_index.h"
 #include "display/state.h"
 #include "input/state.h"
 #include "model/debug_log.h"
@@ -32,20 +33,6 @@ model::SeatHand& hand(int seat) { return table().custom(seat); }
 forms::MainForm& mainForm() { return *forms::mainForm; }
 float sx() { return table().scaleX; }
 float sy() { return table().scaleY; }
-
-// A tile image by an index that came from the hand records or the wall
-// pointers: anything outside the 144 wall images is a subscript failure.
-platform::Image& tileImage(long ind) {
-    if (ind < 0 || ind > 143) platform::fail(platform::FailureKind::Subscript, "tile image " + std::to_string(ind));
-    return mainForm().MJ_Image(static_cast<int>(ind));
-}
-
-// A slot number worked out from the hand records: outside the 21 slots it is
-// a subscript failure before anything is read or written.
-int16_t checkedSlot(long slot) {
-    if (slot < 0 || slot > 20) platform::fail(platform::FailureKind::Subscript, "hand slot " + std::to_string(slot));
-    return static_cast<int16_t>(slot);
-}
 
 // Sets a side's tile size from its constants at the layout scale.
 void setTileSize(int side, double width, double height) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dispatch/state.h"
+#include "display/checked_index.h"
 #include "display/operate.h"
 #include "display/state.h"
 #include "input/state.h"
@@ -41,18 +42,6 @@ void orEnd(F&& body) {
         model::RestoreHallWindow();
         platform::endProgram();
     }
-}
-
-// A tile image by an index that came from a frame, a hand record or the wall
-// pointers: anything outside the 144 wall images is a subscript failure.
-platform::Image& tileImage(long ind) {
-    if (ind < 0 || ind > 143) platform::fail(platform::FailureKind::Subscript, "tile image " + std::to_string(ind));
-    return mainForm().MJ_Image(static_cast<int>(ind));
-}
-
-int checkedSlot(long slot) {
-    if (slot < 0 || slot > 20) platform::fail(platform::FailureKind::Subscript, "hand slot " + std::to_string(slot));
-    return static_cast<int>(slot);
 }
 
 // The slot of a seat's record, checked.

@@ -1,11 +1,9 @@
 #include "platform/controls.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -59,11 +57,8 @@ int vbShift(Qt::KeyboardModifiers m) {
 QPixmap* pixmapOf(const std::shared_ptr<void>& p) { return static_cast<QPixmap*>(p.get()); }
 
 std::string pictureIdOf(const Bytes& data) {
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    nameFormat(reader, data.data(), data.size());
-    return reader.text("resource").toStdString();
+    PictureReader picture(data.data(), data.size());
+    return picture.reader().text("resource").toStdString();
 }
 
 namespace {

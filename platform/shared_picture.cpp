@@ -61,7 +61,10 @@ void evictOver(Store& s) {
 
 }  // namespace
 
-void nameFormat(QImageReader& reader, const uint8_t* data, std::size_t size) {
+PictureReader::PictureReader(const uint8_t* data, std::size_t size) {
+    buffer_.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    buffer_.open(QIODevice::ReadOnly);
+    reader_.setDevice(&buffer_);
     const auto starts = [&](std::initializer_list<uint8_t> magic) {
         return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
     };
@@ -76,21 +79,15 @@ void nameFormat(QImageReader& reader, const uint8_t* data, std::size_t size) {
         format = "gif";
     }
     if (format == nullptr) return;
-    reader.setFormat(format);
-    reader.setAutoDetectImageFormat(false);
+    reader_.setFormat(format);
+    reader_.setAutoDetectImageFormat(false);
 }
 
 const QPixmap& SharedPicture::pixmap() const {
     if (!decoded_) {
         decoded_ = true;
-        const QByteArray raw =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()), static_cast<qsizetype>(bytes_.size()));
-        QBuffer buffer;
-        buffer.setData(raw);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        nameFormat(reader, bytes_.data(), bytes_.size());
-        pixmap_ = QPixmap::fromImage(reader.read());
+        PictureReader picture(bytes_.data(), bytes_.size());
+        pixmap_ = QPixmap::fromImage(picture.reader().read());
         ++store().counts.decodes;
     }
     return pixmap_;
@@ -111,12 +108,8 @@ PictureRef sharedPicture(const uint8_t* data, std::size_t size) {
     }
     // Only the header is read here: the size, the id and whether the bytes
     // are a picture at all.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    nameFormat(reader, data, size);
+    PictureReader header(data, size);
+    QImageReader& reader = header.reader();
     const QSize pictureSize = size == 0 ? QSize() : reader.size();
     if (!pictureSize.isValid() || pictureSize.isEmpty()) {
         if (list.empty()) s.byHash.erase(hash);

@@ -9,6 +9,7 @@
 // painted or its pixels are asked for; its size and its resource id come
 // from its header when it is set, which also tells a picture from junk.
 // Only platform/ sees this header.
+#include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
 #include <QSize>
@@ -47,11 +48,22 @@ using PictureRef = std::shared_ptr<const SharedPicture>;
 PictureRef sharedPicture(const uint8_t* data, std::size_t size);
 inline PictureRef sharedPicture(const Bytes& data) { return sharedPicture(data.data(), data.size()); }
 
-// Tells the reader the image format the bytes announce in their first bytes
-// (PNG, JPEG, BMP or GIF) and lets it guess no further; bytes of any other
-// kind are left to its guessing. Guessing loads and asks every installed
-// image plug-in before the reader tries the formats built into the library.
-void nameFormat(QImageReader& reader, const uint8_t* data, std::size_t size);
+// A reader of picture bytes held by the caller (they must outlive it). It is
+// told the image format the first bytes announce (PNG, JPEG, BMP or GIF) and
+// guesses no further; bytes of any other kind are left to its guessing, which
+// loads and asks every installed image plug-in before the reader tries the
+// formats built into the library.
+class PictureReader {
+public:
+    PictureReader(const uint8_t* data, std::size_t size);
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
+    QImageReader& reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
 
 // What the store holds and has done, for tests and measurements.
 struct PictureStoreCounts {

@@ -42,6 +42,21 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+// Appends what the socket holds to the inbox and hands on each whole frame,
+// keeping it in received.
+template <class Each>
+void takeFrames(QTcpSocket& socket, std::string& inbox, std::vector<Frame>& received, Each&& each) {
+    const QByteArray chunk = socket.readAll();
+    inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+    while (inbox.size() >= static_cast<size_t>(kFrameSize)) {
+        Frame f;
+        std::copy_n(reinterpret_cast<const uint8_t*>(inbox.data()), kFrameSize, f.begin());
+        inbox.erase(0, kFrameSize);
+        received.push_back(f);
+        each(f);
+    }
+}
+
 enum class Mode {
     Play,      // answers every turn: wins when offered, else passes and discards the tile drawn last
     Silent,    // logs in and never answers
@@ -121,15 +136,7 @@ struct Client {
     }
 
     void read() {
-        const QByteArray chunk = socket.readAll();
-        inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
-        while (inbox.size() >= static_cast<size_t>(kFrameSize)) {
-            Frame f;
-            std::copy_n(reinterpret_cast<const uint8_t*>(inbox.data()), kFrameSize, f.begin());
-            inbox.erase(0, kFrameSize);
-            received.push_back(f);
-            handle(f);
-        }
+        takeFrames(socket, inbox, received, [this](const Frame& f) { handle(f); });
     }
 
     Frame mine(int type) { return makeFrame(type, mask); }
@@ -737,14 +744,7 @@ struct WatchClient {
         send(f);
     }
     void read() {
-        const QByteArray chunk = socket.readAll();
-        inbox.append(chunk.constData(), static_cast<size_t>(chunk.size()));
-        while (inbox.size() >= static_cast<size_t>(kFrameSize)) {
-            Frame f;
-            std::copy_n(reinterpret_cast<const uint8_t*>(inbox.data()), kFrameSize, f.begin());
-            inbox.erase(0, kFrameSize);
-            received.push_back(f);
-        }
+        takeFrames(socket, inbox, received, [](const Frame&) {});
     }
     void send(Frame f) {
         if (!received.empty()) setToken(f, received.back()[kTokenByte], received.back()[kTokenByte + 1]);
