@@ -6,12 +6,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/forms.h"
 #include "platform/web_panel.h"
+#include "tests/support/browser_engine.h"
 
 using namespace platform;
 
@@ -53,16 +53,6 @@ public:
     QByteArray request;
 };
 
-// Whether the browser engine's libraries are mapped into this process.
-bool EngineLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("libQt6WebEngineCore") != std::string::npos || line.find("libdorvana_browser") != std::string::npos)
-            return true;
-    return false;
-}
-
 // The engine is loaded by the first navigation, not before: a window with a
 // web panel that never navigates does without it.
 TEST(WebPanelEvents, ALoadedPageCompletesAnUnreachableOneFails) {
@@ -70,14 +60,14 @@ TEST(WebPanelEvents, ALoadedPageCompletesAnUnreachableOneFails) {
     ASSERT_TRUE(pages.server.isListening());
     WebForm form;
     form.show();
-    EXPECT_FALSE(EngineLoaded()) << "the program links no browser engine";
+    EXPECT_FALSE(testsupport::BrowserEngineLoaded()) << "the program links no browser engine";
     std::vector<std::string> complete, failed;
     form.WebBrowser1.onDocumentComplete = [&](const std::string& url) { complete.push_back(url); };
     form.WebBrowser1.onNavigateError = [&](const std::string& url, int) { failed.push_back(url); };
 
     const std::string page = "http://127.0.0.1:" + std::to_string(pages.server.serverPort()) + "/gameinfo/index.php";
     form.WebBrowser1.navigate(page);
-    EXPECT_TRUE(EngineLoaded());
+    EXPECT_TRUE(testsupport::BrowserEngineLoaded());
     EXPECT_EQ(form.WebBrowser1.locationUrl(), page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.empty() || !failed.empty(); }, 30000));
     EXPECT_EQ(complete, (std::vector<std::string>{page}));
