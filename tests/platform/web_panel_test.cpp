@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ TEST(WebPanelEvents, ALoadedPageCompletesAnUnreachableOneFails) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.empty() || !failed.empty(); }, 30000));
     EXPECT_EQ(failed, (std::vector<std::string>{unreachable}));
     EXPECT_TRUE(complete.empty());
+}
+
+// A panel that goes away while its page is still loading hears nothing more
+// from the engine: the load that the teardown cuts short calls no handler.
+TEST(WebPanelEvents, APanelClosedInTheMiddleOfALoadCallsNothingBack) {
+    QTcpServer silent;  // takes the request and never answers it
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) held.push_back(s);
+    });
+    int calls = 0;
+    {
+        auto form = std::make_unique<WebForm>();
+        form->show();
+        form->WebBrowser1.onDocumentComplete = [&](const std::string&) { ++calls; };
+        form->WebBrowser1.onNavigateError = [&](const std::string&, int) { ++calls; };
+        form->WebBrowser1.navigate("http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/slow.php");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, 30000));
+        QTest::qWait(200);
+        EXPECT_EQ(calls, 0) << "the page is still loading";
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(calls, 0);
 }
 
 // Without its module a panel cannot show a page: each navigation fails, once
