@@ -9,6 +9,7 @@
 #include "dispatch/state.h"
 #include "display/checked_index.h"
 #include "display/state.h"
+#include "display/table_access.h"
 #include "input/state.h"
 #include "model/debug_log.h"
 #include "model/image_resource.h"
@@ -27,12 +28,6 @@
 namespace display {
 
 namespace {
-
-model::Table& table() { return model::state.table; }
-model::SeatHand& hand(int seat) { return table().custom(seat); }
-forms::MainForm& mainForm() { return *forms::mainForm; }
-float sx() { return table().scaleX; }
-float sy() { return table().scaleY; }
 
 // Sets a side's tile size from its constants at the layout scale.
 void setTileSize(int side, double width, double height) {

@@ -9,6 +9,7 @@
 #include "display/checked_index.h"
 #include "display/operate.h"
 #include "display/state.h"
+#include "display/table_access.h"
 #include "input/state.h"
 #include "model/hall_window.h"
 #include "model/image_resource.h"
@@ -26,12 +27,6 @@
 namespace display {
 
 namespace {
-
-model::Table& table() { return model::state.table; }
-model::SeatHand& hand(int seat) { return table().custom(seat); }
-forms::MainForm& mainForm() { return *forms::mainForm; }
-float sx() { return table().scaleX; }
-float sy() { return table().scaleY; }
 
 // The watcher's failure path: the hall window comes back and the program ends.
 template <class F>
