@@ -303,9 +303,15 @@ QWidget* Control::widget() const { return widget_; }
 void Control::attach(QWidget* w) {
     track(this, w, widget_);
     w->setAttribute(Qt::WA_NoMousePropagation);
+    if (kind_ == Kind::Image || kind_ == Kind::Label) lightWidgets().insert(w);
     applyFont();
     applyGeometry();
-    w->show();
+    if (!BornHidden::flag()) w->show();
+}
+
+bool& Control::BornHidden::flag() {
+    static bool hidden = false;
+    return hidden;
 }
 
 void Control::applyGeometry() {
@@ -538,9 +544,15 @@ void Control::copyFrom(const Control& p) {
 // ---- Image ----
 
 Image::Image(Container& container, std::string name) : Control(container, std::move(name)) {
+    setKind(Kind::Image);  // before attach: an image's widget takes no font
     attach(new ControlWidget(this, container.area()));
-    setKind(Kind::Image);
     raiseLight(widget());
+}
+
+// An image draws no text, so its widget's font would never be used; a picture
+// box takes its font for what it holds.
+void Image::applyFont() {
+    if (kind() != Kind::Image) Control::applyFont();
 }
 
 void Image::showPicture(const uint8_t* data, std::size_t size, const char* origin) {
@@ -604,6 +616,7 @@ void Image::copyFrom(const Control& prototype) {
 PictureBox::PictureBox(Container& container, std::string name)
     : Image(container, std::move(name)), Container(vbPixels) {
     setKind(Kind::PictureBox);
+    applyFont();  // made as an image, it had none
     widget()->raise();  // a windowed control: made over everything before it
     // A picture box takes the keyboard focus when clicked, also through the
     // images and labels on it, so the table's keys work after a click on

@@ -136,6 +136,19 @@ private:
     template <class T>
     friend class ControlArray;
 
+    // While one lives, the controls made keep their widget hidden.
+    class BornHidden {
+    public:
+        explicit BornHidden(bool on) : was_(flag()) { flag() = on; }
+        ~BornHidden() { flag() = was_; }
+        BornHidden(const BornHidden&) = delete;
+        BornHidden& operator=(const BornHidden&) = delete;
+        static bool& flag();
+
+    private:
+        bool was_;
+    };
+
     Container* container_;
     std::string name_;
     int index_ = -1;
@@ -201,6 +214,7 @@ public:
 
 protected:
     friend class ControlWidget;
+    void applyFont() override;
     void showPicture(const uint8_t* data, std::size_t size, const char* origin);
     // The picture, shared with every control that shows the same bytes.
     std::shared_ptr<const SharedPicture> picture_;
@@ -376,7 +390,13 @@ public:
     T& load(int i, Container* in = nullptr) {
         if (i < 0 || i > 32767) fail(FailureKind::Subscript, name_ + "(" + std::to_string(i) + ")");
         if (exists(i)) fail(FailureKind::Object, name_ + "(" + std::to_string(i) + ") already loaded");
-        auto item = std::make_unique<T>(in ? *in : *container_, name_);
+        std::unique_ptr<T> item;
+        {
+            // An element made from the first one starts hidden: its widget is
+            // never shown, not even between its making and the hide below.
+            const Control::BornHidden hidden(!items_.empty());
+            item = std::make_unique<T>(in ? *in : *container_, name_);
+        }
         item->index_ = i;
         if (!items_.empty()) {
             item->copyFrom(*items_.begin()->second);

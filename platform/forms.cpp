@@ -37,11 +37,17 @@ constexpr std::size_t kMostPieces = 64;  // more are flattened into one
 Painting* paintingOf(const std::shared_ptr<void>& p) { return static_cast<Painting*>(p.get()); }
 
 bool opaque(const QPixmap& pixels) {
-    const QImage image = pixels.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage image = pixels.toImage();
+    if (!image.hasAlphaChannel()) return true;
+    // A piece is painted premultiplied; its alpha is read where it lies,
+    // without a converted copy.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255) return false;
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x) all &= row[x];
+        if (qAlpha(all) != 255) return false;
     }
     return true;
 }

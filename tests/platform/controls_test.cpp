@@ -76,6 +76,43 @@ TEST(ControlArrayElements, NewElementIsAHiddenCopyOfElementZero) {
     EXPECT_FALSE(f.Tiles.exists(5));
 }
 
+// Elements loaded while their window is on screen are made hidden: none is
+// shown for a moment (a flash, and work for every tile of the table) before
+// it is hidden, and each shows when it is made visible.
+TEST(ControlArrayElements, ElementsLoadedOnAShownWindowNeverShowUntilMadeVisible) {
+    TestForm f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.area()));
+    struct ShowCounter : QObject {
+        std::vector<const QObject*> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show) shown.push_back(o);
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    Image& tile = f.Tiles.load(3);
+    Label& line = f.Lines.load(1);
+    QCoreApplication::processEvents();
+    const auto showsOf = [&](const Control& c) { return std::count(counter.shown.begin(), counter.shown.end(), c.widget()); };
+    EXPECT_EQ(showsOf(tile), 0);
+    EXPECT_EQ(showsOf(line), 0);
+    EXPECT_FALSE(tile.visible());
+    EXPECT_FALSE(line.visible());
+
+    tile.setVisible(true);
+    line.setVisible(true);
+    EXPECT_EQ(showsOf(tile), 1);
+    EXPECT_EQ(showsOf(line), 1);
+    EXPECT_TRUE(tile.visible() && tile.widget()->isVisible());
+    EXPECT_TRUE(line.visible() && line.widget()->isVisible());
+    qApp->removeEventFilter(&counter);
+
+    // Made outside an array, a control is shown at once, as before.
+    Label alone(f.Box, "Alone");
+    EXPECT_TRUE(alone.visible());
+}
+
 TEST(ControlArrayElements, HandlersOnTheArrayGetTheElementIndex) {
     TestForm f;
     f.show();

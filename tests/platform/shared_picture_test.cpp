@@ -180,6 +180,10 @@ TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
     f.paintPicture(red, 5, 5, 10, 10, 0, 0, 10, 10);
     f.paintPicture(glass, 10, 10, 10, 10, 0, 0, 10, 10);  // half over the red
     f.paintPicture(Png(QColor(90, 90, 90), "4", 4, 4), 3, 3, 4, 4, 0, 0, 4, 4);  // over the red's corner
+    // Glass laid exactly over a red piece hides none of it: only an opaque
+    // piece may take the place of what it covers.
+    f.paintPicture(red, 40, 5, 10, 10, 0, 0, 10, 10);
+    f.paintPicture(glass, 40, 5, 10, 10, 0, 0, 10, 10);
     // More small pieces than are kept apart: they are flattened into one,
     // whose transparent gaps must still show the form.
     const auto greenAt = [](int i) { return QPoint(10 + 4 * (i % 35), 100 + 20 * (i / 35)); };
@@ -194,6 +198,7 @@ TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
         p.fillRect(0, 0, 1, 1, QColor(0, 0, 255, 128));
     }
     EXPECT_EQ(shown(4, 4), QColor(90, 90, 90));
+    EXPECT_TRUE(near(shown(45, 10), expected.pixelColor(0, 0))) << shown(45, 10).name().toStdString();
     EXPECT_EQ(shown(8, 8), QColor(200, 0, 0));
     EXPECT_TRUE(near(shown(12, 12), expected.pixelColor(0, 0))) << shown(12, 12).name().toStdString();
     EXPECT_EQ(shown(50, 50), back);
