@@ -182,18 +182,23 @@ void ControlWidget::keyPressEvent(QKeyEvent* e) {
 
 void ControlWidget::keyReleaseEvent(QKeyEvent* e) { dispatchKeyUp(control->form(), control, e); }
 
-void ControlWidget::paintEvent(QPaintEvent*) {
+void ControlWidget::paintEvent(QPaintEvent* e) {
     const Control::Kind kind = control->kind();
     if (kind == Control::Kind::Windowed) return;
     QPainter p(this);
     if (kind == Control::Kind::PictureBox || kind == Control::Kind::Image) {
         auto* image = static_cast<Image*>(control);
-        if (kind == Control::Kind::PictureBox)
-            p.fillRect(rect(), colorFromBgr(static_cast<PictureBox*>(control)->backColor_, palette().color(QPalette::Button)));
-        if (image->picture_) {
-            const QPixmap& pm = image->picture_->pixmap();
-            if (image->stretch_) p.drawPixmap(rect(), pm);
-            else p.drawPixmap(0, 0, pm);
+        const QPixmap* pm = image->picture_ ? &image->picture_->pixmap() : nullptr;
+        paintEachRect(p, e->region(), [&](const QRect& area) {
+            if (kind == Control::Kind::PictureBox)
+                p.fillRect(area, colorFromBgr(static_cast<PictureBox*>(control)->backColor_, palette().color(QPalette::Button)));
+            if (pm && !image->stretch_) p.drawPixmap(area.topLeft(), *pm, area);
+        });
+        if (pm && image->stretch_) {
+            // Scaled as one: scaled piece by piece, the edges of the pieces
+            // could round differently.
+            p.setClipping(false);
+            p.drawPixmap(rect(), *pm);
         }
         return;
     }

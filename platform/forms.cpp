@@ -81,14 +81,17 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         if (!form) return;
         QPainter p(this);
-        p.fillRect(rect(), colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
-        if (form->picture_) p.drawPixmap(0, 0, form->picture_->pixmap());
-        if (const Painting* painting = paintingOf(form->painting_)) {
+        const QPixmap* picture = form->picture_ ? &form->picture_->pixmap() : nullptr;
+        const Painting* painting = paintingOf(form->painting_);
+        paintEachRect(p, e->region(), [&](const QRect& area) {
+            p.fillRect(area, colorFromBgr(form->backColor_, palette().color(QPalette::Window)));
+            if (picture) p.drawPixmap(area.topLeft(), *picture, area);
+            if (!painting) return;
             for (const Piece& piece : painting->pieces) {
-                const QRect part = piece.place & e->rect();
+                const QRect part = piece.place & area;
                 if (!part.isEmpty()) p.drawPixmap(part.topLeft(), piece.pixels, part.translated(-piece.place.topLeft()));
             }
-        }
+        });
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the slot decides; it may run unload handlers that cancel

@@ -2,6 +2,8 @@
 // Qt widgets behind the controls and forms; only platform/ sees this header.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
@@ -16,6 +18,18 @@ namespace platform {
 bool isLightWidget(const QObject* w);
 
 QColor colorFromBgr(uint32_t bgr, const QColor& systemDefault);
+
+// Paints a widget's region one rectangle at a time. Under a clip of many
+// rectangles (a window with opaque controls over it) the raster engine draws
+// a picture span by span and hands the spans to a thread pool; under a clip
+// of one rectangle it copies the picture straight. The pixels are the same.
+template <class Paint>
+void paintEachRect(QPainter& p, const QRegion& region, Paint&& paint) {
+    for (const QRect& area : region) {
+        p.setClipRect(area);
+        paint(area);
+    }
+}
 int vbButton(Qt::MouseButton b);
 int vbButtons(Qt::MouseButtons b);
 int vbShift(Qt::KeyboardModifiers m);

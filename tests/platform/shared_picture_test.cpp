@@ -228,6 +228,66 @@ TEST(FormPainting, PaintedPiecesShowWhereTheyWerePaintedAndNowhereElse) {
     EXPECT_EQ(f.point(7, 7), 0x804020u);
 }
 
+// A picture where every pixel differs from its neighbours, so a picture
+// shown one pixel off, or a piece of it taken from the wrong place, shows.
+Bytes Gradient(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixelColor(x, y, QColor((x * 7 + seed) % 256, (y * 5 + seed) % 256, (x * y + seed) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+QImage Decoded(const Bytes& png) { return QImage::fromData(png.data(), static_cast<int>(png.size())); }
+
+// Opaque controls over a form cut the area left to paint into many
+// rectangles. The form's picture, what was painted on it and an image on it
+// still show pixel for pixel around them.
+TEST(FormPainting, PicturesAroundOpaqueControlsShowPixelForPixel) {
+    class CutForm : public Form {
+    public:
+        CutForm() : Form("CutForm"), Tile(*this, "Tile"), Over1(*this, "Over1"), Over2(*this, "Over2") {
+            setScaleMode(vbPixels);
+            move(0, 0, 160 * 15, 120 * 15);
+            Tile.move(30, 20);
+            Over1.move(50, 35, 30, 20);  // over the tile and the form
+            Over2.move(100, 60, 40, 50);
+            Over1.setBackColor(0x0000FF);
+            Over2.setBackColor(0x00FF00);
+        }
+        Image Tile;
+        PictureBox Over1, Over2;
+    } f;
+    const Bytes back = Gradient(160, 120, 0);
+    const Bytes tile = Gradient(90, 70, 100);
+    const Bytes piece = Gradient(20, 20, 200);
+    f.setPicture(back);
+    f.Tile.setPicture(tile);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.area()));
+    f.paintPicture(piece, 5, 80, 20, 20, 0, 0, 20, 20);
+
+    const QImage shown = f.area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage backPixels = Decoded(back), tilePixels = Decoded(tile), piecePixels = Decoded(piece);
+    const QRect tileAt(30, 20, 90, 70), pieceAt(5, 80, 20, 20);
+    const QRect covered[] = {QRect(50, 35, 30, 20), QRect(100, 60, 40, 50)};
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const QPoint at(x, y);
+            if (covered[0].contains(at) || covered[1].contains(at)) continue;
+            const QRgb want = tileAt.contains(at)    ? tilePixels.pixel(at - tileAt.topLeft())
+                              : pieceAt.contains(at) ? piecePixels.pixel(at - pieceAt.topLeft())
+                                                     : backPixels.pixel(at);
+            if (shown.pixel(at) != want && wrong++ < 5) ADD_FAILURE() << "at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // The custom pointer shows its icon with the hot spot at the top left; the
 // controls that show the same icon share one cursor, and another icon gets
 // a cursor of its own.
