@@ -44,11 +44,13 @@ void startApplication(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     new QApplication(argc, argv);  // lives until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's raster painting hands any blit taller than about a hundred rows
-    // to the global thread pool, one thread per core, and waits for them. At
-    // this window's size that costs more processor time than it saves: the
-    // first paint of the frame's side strips started eight threads, about
-    // 4 ms before the client could log in. One helper thread is enough.
+    // Qt's raster painting hands a blit taller than about a hundred rows,
+    // under a clip of many rectangles, to the global thread pool, one thread
+    // per core, and waits for them. At this window's size that costs more
+    // processor time than it saves (the first paint of the frame's side
+    // strips started eight threads, about 4 ms before the client could log
+    // in). Pictures are painted a clip rectangle at a time and no longer go
+    // there; a stretched one still may. One helper thread is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
