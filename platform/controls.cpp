@@ -308,7 +308,7 @@ QWidget* Control::widget() const { return widget_; }
 void Control::attach(QWidget* w) {
     track(this, w, widget_);
     w->setAttribute(Qt::WA_NoMousePropagation);
-    if (kind_ == Kind::Image || kind_ == Kind::Label) lightWidgets().insert(w);
+    setKind(kind_);  // a kind set before the widget was made: the widget takes its layer
     applyFont();
     applyGeometry();
     if (!BornHidden::flag()) w->show();

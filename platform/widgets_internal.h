@@ -25,7 +25,8 @@ QColor colorFromBgr(uint32_t bgr, const QColor& systemDefault);
 // of one rectangle it copies the picture straight. The pixels are the same.
 template <class Paint>
 void paintEachRect(QPainter& p, const QRegion& region, Paint&& paint) {
-    if (region.rectCount() <= 1) return paint(region.boundingRect());  // the clip is that rectangle already
+    if (region.isEmpty()) return;
+    if (region.rectCount() == 1) return paint(region.boundingRect());  // the clip is that rectangle already
     for (const QRect& area : region) {
         p.setClipRect(area);
         paint(area);
