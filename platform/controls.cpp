@@ -54,8 +54,6 @@ int vbShift(Qt::KeyboardModifiers m) {
     return mask;
 }
 
-QPixmap* pixmapOf(const std::shared_ptr<void>& p) { return static_cast<QPixmap*>(p.get()); }
-
 std::string pictureIdOf(const Bytes& data) {
     PictureReader picture(data.data(), data.size());
     return picture.reader().text("resource").toStdString();

@@ -32,10 +32,10 @@ void paintEachRect(QPainter& p, const QRegion& region, Paint&& paint) {
         paint(area);
     }
 }
+
 int vbButton(Qt::MouseButton b);
 int vbButtons(Qt::MouseButtons b);
 int vbShift(Qt::KeyboardModifiers m);
-QPixmap* pixmapOf(const std::shared_ptr<void>& p);
 
 // Runs the form's key preview and then the control's own handler. Returns
 // false when a handler swallowed the key (set the code to 0).
