@@ -353,6 +353,44 @@ TEST_P(WatcherHand, MessageLinesSayNothingAboutContinuing) {
     }
 }
 
+// ---- picture ----------------------------------------------------------------------------
+
+// A watched hand revealed at the end of the hand: the snapshot's pung with
+// the kong tile added over it, a chow claimed after the snapshot, and the
+// concealed tiles face up in order; the other seats' hands open too.
+TEST_P(WatcherHand, RevealPicture) {
+    const char* names[4] = {"东家", "南家", "西家", "北家"};
+    Join(3, 4, 0x23, 0x22);
+    const std::vector<Pair> watched = {{0x10, 0x11}, {0x10, 0x11}, {0x10, 0x84}, {0x10, 0x85}, {0x10, 0x87},
+                                       {0x10, 0x88}, {0x10, 0x89}, {0x10, 0x22}, {0x10, 0x23}, {0x10, 0x24}};
+    Deliver(SeatSnapshot(8, 7, 90, 141, Exposed({0x45, 0x45, 0x45}) + watched));
+    Deliver(SeatSnapshot(4, 8, 90, 143, Exposed({0x11, 0x11, 0x11, 0x11}) + Concealed(10, 0)));
+    Deliver(SeatSnapshot(2, 7, 90, 143, Exposed({0x87, 0x88, 0x89}) + Concealed(10, 0)));
+    Deliver(SeatSnapshot(1, 7, 90, 145, Exposed({0x23}) + Concealed(13, 0)));
+    for (int s = 0; s <= 3; ++s) {
+        form().Nid(s).setCaption(names[s]);
+        form().Cash(s).setCaption("12800金币");
+    }
+    const model::SeatHand& own = hand(0);
+    const int pungMiddle = own.mj(2).ind;
+    Deliver(Draw(8, 0x45));
+    const int added = own.mj(own.firstConcealed + own.concealedCount - 1).ind;
+    Deliver({Operation(8, OP_SINGLE_KONG, 0x45, 0x45, 0x45), Draw(8, 0x29), Discard(8, 0x29), Draw(1, 0),
+             Discard(1, 0x86), Operation(8, OP_CHOW, 0x84, 0x85, 0x86), Discard(8, 0x11), Draw(4, 0),
+             Discard(4, 0x13), Draw(2, 0), Discard(2, 0x27), Draw(1, 0), Discard(1, 0x17), Draw(8, 0x25),
+             Operation(8, display::OP_WIN, 0x25, 0x25, 0x25)});
+    for (const auto& [mask, count] : {std::pair{4, 10}, {2, 10}, {1, 13}})
+        for (const Bytes& f : ShowHand(static_cast<uint8_t>(mask), count)) Deliver(f);
+
+    EXPECT_FLOAT_EQ(tile(added).left(), tile(pungMiddle).left());
+    EXPECT_FLOAT_EQ(tile(added).top(), tile(pungMiddle).top() - 18 * scale());
+    EXPECT_EQ(tile(added).pictureId(), picture(face(0, 0x45)));
+    EXPECT_EQ(WatchedCodes(), (std::vector<int>{0x11, 0x22, 0x23, 0x24, 0x25, 0x87, 0x88, 0x89}));
+    for (int j = own.firstConcealed; j < own.firstConcealed + own.concealedCount; ++j)
+        EXPECT_EQ(tile(own.mj(j).ind).pictureId(), picture(model::TilePictureCode(4, own.mj(j).value))) << j;
+    save(small() ? "watcher-reveal-small.png" : "watcher-reveal.png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, WatcherHand, ::testing::Bool(), layoutName);
 
 }  // namespace
