@@ -16,12 +16,6 @@
 namespace watcher_test {
 namespace {
 
-using display::OP_CHOW;
-using display::OP_CONCEALED_KONG;
-using display::OP_EXPOSED_KONG;
-using display::OP_PUNG;
-using display::OP_SINGLE_KONG;
-
 Bytes Turn(uint8_t mask, int offer) { return FrameBuilder(session::MSG_TURN).seat(mask).value(0, offer); }
 Bytes Flower(uint8_t mask, int flower, int tile) {
     return FrameBuilder(session::MSG_FLOWER).seat(mask).value(1, flower).value(3, tile);
@@ -378,7 +372,7 @@ TEST_P(WatcherHand, RevealPicture) {
     Deliver({Operation(8, OP_SINGLE_KONG, 0x45, 0x45, 0x45), Draw(8, 0x29), Discard(8, 0x29), Draw(1, 0),
              Discard(1, 0x86), Operation(8, OP_CHOW, 0x84, 0x85, 0x86), Discard(8, 0x11), Draw(4, 0),
              Discard(4, 0x13), Draw(2, 0), Discard(2, 0x27), Draw(1, 0), Discard(1, 0x17), Draw(8, 0x25),
-             Operation(8, display::OP_WIN, 0x25, 0x25, 0x25)});
+             Operation(8, OP_WIN, 0x25, 0x25, 0x25)});
     for (const auto& [mask, count] : {std::pair{4, 10}, {2, 10}, {1, 13}})
         for (const Bytes& f : ShowHand(static_cast<uint8_t>(mask), count)) Deliver(f);
 

@@ -13,13 +13,6 @@
 namespace watcher_test {
 namespace {
 
-using display::OP_CHOW;
-using display::OP_CONCEALED_KONG;
-using display::OP_EXPOSED_KONG;
-using display::OP_PUNG;
-using display::OP_SINGLE_KONG;
-using display::OP_WIN;
-
 class Watcher : public WatcherFixture {
 protected:
     // The seating of Join: East deals with 3 and 4, so the wall breaks at 82
