@@ -11,6 +11,7 @@
 #include "dispatch/state.h"
 #include "display/operate.h"
 #include "display/score.h"
+#include "display/side.h"
 #include "display/state.h"
 #include "model/hall_window.h"
 #include "model/state.h"
@@ -126,7 +127,8 @@ void BoardSequence() {
     }
     display::SaveRoundResult(s.juNum);
     f.Sysmsg(0).clear();
-    f.Sysmsg(0).addItem("请点击【继续】按钮继续游戏！");
+    // A watcher has no ready button to press.
+    if (s.watchMode == 0) f.Sysmsg(0).addItem("请点击【继续】按钮继续游戏！");
     s.btnDone(2) = false;
     s.readySent = 0;
     f.Sysmsg(1).clear();
@@ -267,6 +269,8 @@ void OnScoreItems(session::MessageInfo& info) {
     for (int i = 0; i <= 48; ++i) items(i + 2) = session::state.rawFrame(16 + i);
     if (frames == 4) {
         frames = 0;
+        // The hands are revealed by now: a watcher notes what it shows.
+        if (session::state.watchMode != 0) display::LogWatchedHand();
         display::ShowScoreSheet();
     }
 }

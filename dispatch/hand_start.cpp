@@ -10,6 +10,7 @@
 #include "dispatch/hand_cases.h"
 #include "dispatch/state.h"
 #include "display/score.h"
+#include "display/side.h"
 #include "display/state.h"
 #include "input/turn_controls.h"
 #include "layout/layout.h"
@@ -161,18 +162,21 @@ void OnHandStart(session::MessageInfo& info) {
 void OnWildTile(session::MessageInfo& info) {
     state.flipTile = static_cast<int16_t>(info.value(3) & 0xFF);
     state.wildTile = static_cast<int16_t>(info.value(2) & 0xFF);
-    // The player sees the wild tile's large face beside the table for the
-    // whole hand (the watcher's snapshot shows it on its own). The table
-    // reset at the next hand and leaving the table hide it again.
-    if (session::state.watchMode != 0) return;
-    const int suit = (state.wildTile & 0xF0) / 16, rank = state.wildTile & 0x0F;
-    const bool isTile = (suit == 1 && rank >= 1 && rank <= 7) ||
-                        ((suit == 2 || suit == 4 || suit == 8) && rank >= 1 && rank <= 9);
-    if (!isTile) return;  // a code that names no tile has no face to show
+    // The wild tile's large face stands beside the table for the whole hand.
+    // The table reset at the next hand and leaving the table hide it again.
+    auto isTile = [](int16_t tile) {
+        const int suit = (tile & 0xF0) / 16, rank = tile & 0x0F;
+        return (suit == 1 && rank >= 1 && rank <= 7) || ((suit == 2 || suit == 4 || suit == 8) && rank >= 1 && rank <= 9);
+    };
+    if (!isTile(state.wildTile)) return;  // a code that names no tile has no face to show
     forms::MainForm& f = *forms::mainForm;
     f.VQ_Image.setVisible(true);
+    const int suit = (state.wildTile & 0xF0) / 16, rank = state.wildTile & 0x0F;
     const int code = 144 + 9 * model::BitToIndex(static_cast<uint8_t>(suit)) + rank - 1;
     model::LoadResPicture(f.VQ_Image, model::state.pictures.picTile(code));
+    // A watcher sees every hand's indicator on the wall, as the snapshot of
+    // the hand it joined showed it.
+    if (session::state.watchMode != 0 && isTile(state.flipTile)) display::TurnUpIndicatorWatch();
 }
 
 void OnDealerBet(session::MessageInfo& info) {

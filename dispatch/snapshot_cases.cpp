@@ -8,6 +8,7 @@
 // exposed tile, 0x1? a concealed tile, anything else nothing.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dispatch/encodings.h"
 #include "dispatch/hand_cases.h"
@@ -111,40 +112,87 @@ void LaySpecial(int r, bool red) {
     NextRunImage();
 }
 
-void LayExposed(int r, platform::Array<int16_t, 0, pairs - 1>& meldTiles, int meldTileCount) {
+// How the snapshot's exposed tiles, in the server's order, fall into melds:
+// the sizes of the melds from the front. A kong is four equal tiles, a pung
+// three, a chow three of one number suit in a run; where both a kong and a
+// pung fit (a pung beside a chow that shares its tile), the split that
+// leaves whole melds behind wins. Tiles that make no melds go in threes.
+bool IsKong(const int16_t* t) { return t[0] == t[1] && t[0] == t[2] && t[0] == t[3]; }
+bool IsPung(const int16_t* t) { return t[0] == t[1] && t[0] == t[2]; }
+bool IsChow(const int16_t* t) {
+    int16_t run[3] = {t[0], t[1], t[2]};
+    std::sort(run, run + 3);
+    const int suit = (run[0] / 16) % 16;
+    return suit != 1 && suit != 0 && run[1] == run[0] + 1 && run[2] == run[1] + 1 && (run[2] / 16) % 16 == suit;
+}
+bool SplitMelds(const int16_t* t, int n, std::vector<int>& sizes) {
+    if (n == 0) return true;
+    if (n >= 4 && IsKong(t)) {
+        sizes.push_back(4);
+        if (SplitMelds(t + 4, n - 4, sizes)) return true;
+        sizes.pop_back();
+    }
+    if (n >= 3 && (IsPung(t) || IsChow(t))) {
+        sizes.push_back(3);
+        if (SplitMelds(t + 3, n - 3, sizes)) return true;
+        sizes.pop_back();
+    }
+    return false;
+}
+std::vector<int> MeldSizes(const int16_t* t, int n) {
+    std::vector<int> sizes;
+    if (SplitMelds(t, n, sizes)) return sizes;
+    sizes.clear();
+    for (int k = 0; k < n;) {
+        const int size = n - k >= 4 && IsKong(t + k) ? 4 : std::min(3, n - k);
+        sizes.push_back(size);
+        k += size;
+    }
+    return sizes;
+}
+
+// One meld of the snapshot, laid as a claim lays one: its first three tiles
+// in the slots ending at meldEnd (a pung's and a kong's marked, so that an
+// added kong finds them), a kong's fourth tile over its second and in no
+// slot; then the meld cursor and the first concealed slot move on by three.
+void LayMeld(int r, const int16_t* tiles, int size) {
     model::SeatHand& h = seatHand(r);
     const float handX = h.handX, handY = h.handY;
     const int16_t tw = model::state.table.tileW(r), th = model::state.table.tileH(r);
-    for (int k = 0; k <= meldTileCount - 1; ++k) {
-        const int m = h.meldEnd;
+    const bool pung = size >= 3 && IsPung(tiles);
+    int16_t second = -1;
+    for (int k = 0; k < size; ++k) {
         const int16_t p = RunImage();
-        model::TileSlot& slot = h.mj(m);
-        slot.ind = p;
-        slot.value = meldTiles(k);
         platform::Image& image = forms::mainForm->MJ_Image(p);
         image.setHeight(th);
         image.setWidth(tw);
-        switch (r) {
-        case 0: image.move(handX + (m - 2) * (tw - 2), handY); break;
-        case 1: image.move(handX - 5 * m + 10, handY + (m - 2) * (th - 17)); break;
-        case 2: image.move(handX - (m - 2) * tw, handY); break;
-        default: image.move(handX - 5 * m, handY - (m - 2) * (th - 17)); break;
-        }
-        model::ShowTilePicture(p, static_cast<int16_t>(36 * r + FaceIndex(meldTiles(k))));
-        if (r == 0 || r == 1) image.zOrder(0);
-        if (r == 3) image.zOrder(1);
-        image.setVisible(true);
-        if (k >= 3 && meldTiles(k) == meldTiles(k - 3)) {
-            // A kong's fourth tile lies over its second, and takes no slot.
-            const platform::Image& second = forms::mainForm->MJ_Image((p + 142) % 144);
-            image.setLeft(second.left());
-            image.setTop(second.top() - 17);
+        model::ShowTilePicture(p, static_cast<int16_t>(36 * r + FaceIndex(tiles[k])));
+        if (k == 3) {
+            const platform::Image& under = forms::mainForm->MJ_Image(second);
+            image.setLeft(under.left());
+            image.setTop(under.top() - 17);
             image.zOrder(0);
         } else {
-            h.meldEnd = static_cast<int16_t>(m + 1);
+            const int m = h.meldEnd - 2 + k;
+            model::TileSlot& slot = h.mj(m);
+            slot.ind = p;
+            slot.value = tiles[k];
+            slot.typ = pung ? model::SLOT_PUNG : 0;
+            switch (r) {
+            case 0: image.move(handX + m * (tw - 2), handY); break;
+            case 1: image.move(handX - 5 * m, handY + m * (th - 17)); break;
+            case 2: image.move(handX - m * tw, handY); break;
+            default: image.move(handX - 5 * m - 10, handY - m * (th - 17)); break;
+            }
+            if (r == 0 || r == 1) image.zOrder(0);
+            if (r == 3) image.zOrder(1);
+            if (k == 1) second = p;
         }
+        image.setVisible(true);
         NextRunImage();
     }
+    h.meldEnd = static_cast<int16_t>(h.meldEnd + 3);
+    h.firstConcealed = static_cast<int16_t>(h.firstConcealed + 3);
 }
 
 void LayConcealed(int r, const platform::Array<int16_t, 0, maxHandTiles - 1>& handTiles, int handTileCount) {
@@ -298,21 +346,19 @@ void OnSeatSnapshot(session::MessageInfo& info) {
     }
     if (extraSpecial > 0) NoteDropped(r, "special tiles beyond four on a stack", extraSpecial);
 
-    // The exposed tiles take slots from meldEnd on and move firstConcealed
-    // on by their number: what the 21 slots cannot hold is left out.
-    const int room = std::max(0, std::min(lastSlot + 1 - h.meldEnd, lastSlot + 1 - h.firstConcealed));
-    if (meldTileCount > room) {
-        NoteDropped(r, "exposed tiles beyond the seat's slots", meldTileCount - room);
-        meldTileCount = room;
+    // The melds, one at a time in the server's order, each in three slots
+    // as a claim takes them: what the 21 slots cannot hold is left out.
+    std::vector<int16_t> exposed(static_cast<std::size_t>(meldTileCount));
+    for (int k = 0; k < meldTileCount; ++k) exposed[static_cast<std::size_t>(k)] = meldTiles(k);
+    int at = 0;
+    for (int size : MeldSizes(exposed.data(), meldTileCount)) {
+        if (h.meldEnd > lastSlot || h.firstConcealed + 3 > lastSlot + 1) {
+            NoteDropped(r, "exposed tiles beyond the seat's slots", meldTileCount - at);
+            break;
+        }
+        LayMeld(r, exposed.data() + at, size);
+        at += size;
     }
-    h.firstConcealed = static_cast<int16_t>(h.firstConcealed + meldTileCount);
-    model::SortTiles(meldTiles, static_cast<uint8_t>(meldTileCount));
-    const int m0 = h.meldEnd;
-    for (int k = 0; k <= meldTileCount - 3; ++k) {
-        if (meldTiles(k) == meldTiles(k + 1) && meldTiles(k) == meldTiles(k + 2))
-            for (int j = 0; j <= 2; ++j) h.mj(m0 + k + j).typ = model::SLOT_PUNG;
-    }
-    LayExposed(r, meldTiles, meldTileCount);
 
     const int handRoom = std::max(0, lastSlot + 1 - h.firstConcealed - h.concealedCount);
     if (handTileCount > handRoom) {

@@ -125,7 +125,7 @@ void OnTurn(session::MessageInfo& info) {
         if ((own.concealedCount - 2) % 3 == 0) input::state.canDiscard = -1;
         if (own.concealedCount > 0) StartTurnCountdown(f);
     }
-    if (session::state.autoFollow != 0 && input::state.autoHold == 0) {
+    if (session::state.autoFollow != 0 && input::state.autoHold == 0 && session::state.watchMode == 0) {
         autoplay::AutoPlaySimple();
         input::state.canDiscard = 0;
         session::state.turnCountOn = false;

@@ -944,9 +944,15 @@ void RevealHand(uint8_t seatMask, const platform::Array<int16_t, 0, 11>& values)
             model::ShowTilePicture(slot.ind, facePicture(0, static_cast<int16_t>(slot.value & 0xFF)));
         }
     } else {
+        // The watched hand is laid open: sorted, every tile face up in slot
+        // order (its images stood face down wherever draws and claims had
+        // left them).
         model::SortHand(0, own.concealedCount);
         for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
-            platform::Image& image = tileImage(own.mj(checkedSlot(j)).ind);
+            const model::TileSlot& slot = own.mj(checkedSlot(j));
+            platform::Image& image = tileImage(slot.ind);
+            model::ShowTilePicture(slot.ind, model::TilePictureCode(4, static_cast<int16_t>(slot.value & 0xFF)));
+            image.move(static_cast<float>(own.handX + table().tileW(0) * j), static_cast<float>(own.handY));
             image.setWidth(table().tileW(0));
             image.setHeight(table().tileH(0));
         }

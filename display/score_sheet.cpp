@@ -249,7 +249,8 @@ void ShowScoreSheet() {
     if (main.windowState() != platform::vbMinimized) board.show();
 
     main.Sysmsg(0).clear();
-    main.Sysmsg(0).addItem("请点击【继续】按钮继续游戏！");
+    // A watcher has no ready button to press.
+    if (session.watchMode == 0) main.Sysmsg(0).addItem("请点击【继续】按钮继续游戏！");
     session.btnDone(2) = false;
     dispatch::state.inGame = 0;
     input::state.readyClicked = 0;

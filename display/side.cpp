@@ -2,8 +2,12 @@
 // with their melds, and the end of the snapshot (indicator tile and rivers).
 #include "display/side.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dispatch/state.h"
 #include "display/checked_index.h"
@@ -11,6 +15,7 @@
 #include "display/state.h"
 #include "display/table_access.h"
 #include "input/state.h"
+#include "model/debug_log.h"
 #include "model/hall_window.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
@@ -239,6 +244,26 @@ void sizeAs(platform::Image& image, int rel) {
     image.setHeight(table().tileH(rel));
 }
 
+// The watched seat's record follows the server's tiles: the tiles a meld or
+// a kong takes out of the hand are gathered into the slots the step takes
+// them from. Only the codes move (every concealed tile stands face down, so
+// no image changes); a code the record lacks is left where it is.
+void gatherCodes(const std::vector<std::pair<int, int16_t>>& wanted) {
+    model::SeatHand& h = hand(0);
+    const int first = h.firstConcealed, last = h.firstConcealed + h.concealedCount - 1;
+    std::vector<int> placed;
+    for (const auto& [target, code] : wanted) {
+        if (target < first || target > last) continue;
+        for (int i = first; i <= last; ++i) {
+            if (std::find(placed.begin(), placed.end(), i) != placed.end()) continue;
+            if ((slotOf(0, i).value & 255) != (code & 255)) continue;
+            std::swap(slotOf(0, i).value, slotOf(0, target).value);
+            placed.push_back(target);
+            break;
+        }
+    }
+}
+
 // The claimed discard leaves its river: the discarder's cursor goes back.
 void undoRiverPlace() {
     const int d = table().lastSeat;
@@ -255,9 +280,9 @@ void moveToRowEnd(int rel, int k) {
     platform::Image& image = slotImage(rel, k);
     const float w = platform::cint(handSize[rel][0] * sx());
     switch (rel) {
-    case 1: image.setTop(h.handY + 0.5f * w * k); break;
+    case 1: image.move(h.handX - 5 * sx() * k, h.handY + 0.5f * w * k); break;
     case 2: image.setLeft(h.handX - k * w); break;
-    case 3: image.setTop(h.handY - 0.5f * w * (k + 1)); break;
+    case 3: image.move(h.handX - 5 * sx() * (k + 1), h.handY - 0.5f * w * (k + 1)); break;
     default: break;
     }
 }
@@ -267,6 +292,13 @@ void chowOrPung(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& til
     const int fc = h.firstConcealed, cc = h.concealedCount, mE = h.meldEnd;
     // Every slot the step touches is checked before anything changes.
     for (long slot : {long(mE - 2), long(mE), long(fc), long(fc + 2), long(fc + cc)}) checkedSlot(slot);
+    if (rel == 0) {
+        // The two tiles of the meld that are not the claimed discard.
+        std::vector<int16_t> own = {tiles(0), tiles(1), tiles(2)};
+        auto claimed = std::find(own.begin(), own.end(), table().lastTile);
+        own.erase(claimed != own.end() ? claimed : own.end() - 1);
+        gatherCodes({{fc, own[0]}, {fc + 1, own[1]}});
+    }
     undoRiverPlace();
     TakeMeldOfThree(h, kind, tiles);
     for (int j = 2; j >= 0; --j) {
@@ -288,6 +320,13 @@ void fourTileKong(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& t
     const bool concealed = kind == OP_CONCEALED_KONG;
     for (long slot : {long(mE - 2), long(mE), long(fc), long(fc + 2), long(fc + cc - 1)}) checkedSlot(slot);
     state.frontDraw = 0;
+    if (rel == 0) {
+        const int16_t t = tiles(2);
+        if (concealed)
+            gatherCodes({{fc, t}, {fc + 1, t}, {fc + 2, t}, {fc + cc - 1, t}});
+        else
+            gatherCodes({{fc, t}, {fc + 1, t}, {fc + 2, t}});
+    }
     if (!concealed) undoRiverPlace();
     h.mj(mE) = h.mj(fc);
     h.mj(mE - 1) = h.mj(fc + 1);
@@ -333,6 +372,7 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
     checkedSlot(mE - 2);
     checkedSlot(fc + cc - 1);
     state.frontDraw = 0;
+    if (rel == 0) gatherCodes({{fc + cc - 1, tile}});
     h.mj(mE - 2) = h.mj(fc + cc - 1);
     platform::Image& image = slotImage(rel, mE - 2);
     image.zOrder(0);
@@ -353,9 +393,9 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
         if (rel == 3) image.zOrder(0);
     } else if (tile != dispatch::state.wildTile) {
         // An added kong: over the middle of the seat's exposed pung of the
-        // tile. Melds take three slots each from the first meld slot on: slot
-        // 1 for the watched seat (its meld cursor starts one lower), slot 2
-        // for the others.
+        // tile, laid by a claim or by the snapshot. Melds take three slots
+        // each from the first meld slot on: slot 1 for the watched seat (its
+        // meld cursor starts one lower), slot 2 for the others.
         int p = -1;
         for (int k = rel == 0 ? 1 : 2; k <= mE - 5; k += 3) {
             const model::TileSlot& slot = h.mj(checkedSlot(k));
@@ -365,12 +405,10 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
             }
         }
         if (p < 0) return;
-        switch (rel) {
-        case 0: image.move(handX + p * (w - 2 * sx()), handY - 18 * sy()); break;
-        case 1: image.move(handX - 5 * p * sx(), handY + p * (ht - 17 * sy()) - 17 * sy()); break;
-        case 2: image.move(handX - p * w, handY - 18 * sy()); break;
-        default: image.move(slotImage(rel, p).left(), handY - p * (ht - 17 * sy()) - 17 * sy()); break;
-        }
+        // The kong tile lies over the pung's middle tile, wherever that
+        // meld was laid: higher by 18 on the rows, by 17 on the side columns.
+        const platform::Image& middle = slotImage(rel, p);
+        image.move(middle.left(), middle.top() - (rel == 0 || rel == 2 ? 18 : 17) * sy());
     } else {
         const int f = h.frontHigh;
         stackEntry(rel, 1, f) = index;
@@ -439,10 +477,20 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile) {
     int16_t& lastInd = session::state.lastInd;
     skipFailure([&] { setTileSize(s, riverSize[s][0], riverSize[s][1]); });
     const int w = table().tileW(s), ht = table().tileH(s);
-    // The image of the seat's last concealed tile shows the discard; a slot
-    // outside the record gives no image, so no earlier discard is moved.
+    // The image of the seat's last concealed tile shows the discard; an
+    // empty hand or a slot outside the record gives no image, so neither a
+    // meld nor an earlier discard is moved.
     lastInd = -1;
-    skipFailure([&] { lastInd = slotOf(s, h.firstConcealed + h.concealedCount - 1).ind; });
+    const bool inHand = h.concealedCount > 0;
+    if (inHand) {
+        skipFailure([&] {
+            const int last = h.firstConcealed + h.concealedCount - 1;
+            // The watched seat's record gives up the discarded tile's code,
+            // wherever it stood, and keeps the last slot's.
+            if (s == 0) gatherCodes({{last, static_cast<int16_t>(tile & 255)}});
+            lastInd = slotOf(s, last).ind;
+        });
+    }
     skipFailure([&] { model::ShowTilePicture(lastInd, face(s, tile)); });
     if (state.watchShow != 0) {
         skipFailure([&] {
@@ -471,7 +519,7 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile) {
     state.lastRiverY = h.riverY;
     skipFailure([&] { advanceRiver(s, w, ht); });
     skipFailure([&] { setTileSize(s, afterDiscardSize[s][0], afterDiscardSize[s][1]); });
-    h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
+    if (inHand) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
     skipFailure([&] { tileImage(input::state.wallMark).zOrder(0); });
 }
 
@@ -597,6 +645,44 @@ void ApplyOperationWatch(int16_t kind, uint8_t seatMask, const platform::Array<i
     });
 }
 
+// ---- the wild tile of a hand ------------------------------------------------------
+
+void TurnUpIndicatorWatch() {
+    const int16_t back = dispatch::state.MJFIRST;
+    ShowIndicatorTile(back);
+    input::state.wallMark = back;
+    advanceBackInPairs();
+}
+
+// ---- the end of a hand ----------------------------------------------------------
+
+void LogWatchedHand() {
+    platform::skipFailure([] {
+        char code[8];
+        const model::SeatHand& own = hand(0);
+        std::string line = "watched hand " + std::to_string(session::state.juNum) + ": seat " +
+                           std::to_string(own.seatMask) + " tiles";
+        int faceDown = 0;
+        for (int j = own.firstConcealed; j <= own.firstConcealed + own.concealedCount - 1; ++j) {
+            const model::TileSlot& slot = slotOf(0, j);
+            std::snprintf(code, sizeof code, " %02x", slot.value & 0xFF);
+            line += code;
+            const std::string face =
+                model::state.pictures.picTile(model::TilePictureCode(4, static_cast<int16_t>(slot.value & 0xFF)));
+            if (slot.ind < 0 || tileImage(slot.ind).pictureId() != face) ++faceDown;
+        }
+        line += "; face down " + std::to_string(faceDown) + "; counts";
+        for (int s = 0; s <= 3; ++s) {
+            // A revealed tile leaves the count: the record held it as well.
+            int count = hand(s).concealedCount;
+            if (s > 0)
+                for (int k = 0; k <= 13 && state.revealSlot(s)(k) != 0; ++k) ++count;
+            line += " " + std::to_string(hand(s).seatMask) + ":" + std::to_string(count);
+        }
+        model::WriteLog(line, 0);
+    });
+}
+
 // ---- the end of the snapshot -----------------------------------------------------
 
 void ShowIndicatorTile(int16_t e) {
@@ -645,7 +731,9 @@ void FillRiversFaceDown() {
                 model::ShowTilePicture(lastInd, wallBack(s));
                 riverLayering(image, s);
                 if (s == 3) {
-                    state.riverInd(state.riverCount) = lastInd;
+                    // As for a live discard: a tile beyond the list's 24 is
+                    // laid and counted, not recorded.
+                    if (state.riverInd.inBounds(state.riverCount)) state.riverInd(state.riverCount) = lastInd;
                     state.riverCount = static_cast<int16_t>(state.riverCount + 1);
                     relayerRightRiver();
                 }

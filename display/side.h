@@ -37,6 +37,11 @@ void ReceiveTilesWatch(uint8_t seatMask, uint8_t count, platform::Array<int16_t,
 // on the score board, and the side seats' tiles stacked again.
 void ApplyOperationWatch(int16_t kind, uint8_t seatMask, const platform::Array<int16_t, 0, 2>& tiles);
 
+// The indicator tile of a hand the watcher saw start: the server turns it up
+// at the back of the wall, so the wall tile at the back pointer lies face up
+// on the wall (remembered as wallMark) and the back draws go on behind it.
+void TurnUpIndicatorWatch();
+
 // The snapshot's indicator tile, face up on image e, lying on the wall at the
 // back pointer (the wall's sides counted as 34 positions each).
 void ShowIndicatorTile(int16_t e);
@@ -45,5 +50,12 @@ void ShowIndicatorTile(int16_t e);
 // images that follow in the wall run, as far as the run goes. Leaves the last
 // tile laid as the last discard (lastInd, lastSeat, lastRiverX/Y).
 void FillRiversFaceDown();
+
+// The end of a hand as the watcher shows it, one line of the debug log for a
+// check against the server: the watched seat's tiles (its record, sorted as
+// the reveal shows them, and how many of them do not show their face), and
+// how many tiles each seat's hand record held when the hands were revealed,
+// each seat named by its mask.
+void LogWatchedHand();
 
 }  // namespace display

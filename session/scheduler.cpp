@@ -154,7 +154,14 @@ void TurnCountdown() {
     forms::MainForm& f = *forms::mainForm;
     state.turnMark = platform::clockSeconds();
     if (state.timeLeft <= 0) {
-        if (state.claimState < 2) {
+        if (state.watchMode != 0) {
+            // A watcher never plays: its countdown for the watched seat
+            // ends, and what that seat does comes from the server.
+            skipFailure([&] { f.Time_Img.setVisible(false); });
+            skipFailure([&] { f.Number.setVisible(false); });
+            state.timeLeft = state.turnTime;
+            state.turnCountOn = false;
+        } else if (state.claimState < 2) {
             state.claimState = 3;
             if (state.bossKey == 0) {
                 state.timeouts += 1;

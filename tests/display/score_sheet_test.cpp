@@ -243,7 +243,7 @@ TEST_F(ScoreSheetTest, RobotWatchAndMinimisedVariants) {
     EXPECT_FALSE(session::state.readyCountOn);
     EXPECT_EQ(form().Number.caption(), "7");
     EXPECT_EQ(form().Sysmsg(1).listCount(), 0) << "a watcher has no countdown to name";
-    EXPECT_EQ(form().Sysmsg(0).list(0), "请点击【继续】按钮继续游戏！");
+    EXPECT_EQ(form().Sysmsg(0).listCount(), 0) << "a watcher has no ready button to press";
     EXPECT_TRUE(std::filesystem::exists(display::ResultsFilePath()));
 
     SetUp();

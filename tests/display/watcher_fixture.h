@@ -24,6 +24,7 @@
 #include "app/wiring.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/state.h"
+#include "display/operate.h"
 #include "display/side.h"
 #include "display/state.h"
 #include "input/state.h"
@@ -52,6 +53,12 @@ namespace watcher_test {
 
 using testsupport::Bytes;
 using testsupport::FrameBuilder;
+using display::OP_CHOW;
+using display::OP_CONCEALED_KONG;
+using display::OP_EXPOSED_KONG;
+using display::OP_PUNG;
+using display::OP_SINGLE_KONG;
+using display::OP_WIN;
 
 constexpr uint8_t kMask[4] = {8, 4, 2, 1};  // by relative seat
 constexpr double kWatchedId = 5001;

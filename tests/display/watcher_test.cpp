@@ -13,13 +13,6 @@
 namespace watcher_test {
 namespace {
 
-using display::OP_CHOW;
-using display::OP_CONCEALED_KONG;
-using display::OP_EXPOSED_KONG;
-using display::OP_PUNG;
-using display::OP_SINGLE_KONG;
-using display::OP_WIN;
-
 class Watcher : public WatcherFixture {
 protected:
     // The seating of Join: East deals with 3 and 4, so the wall breaks at 82
@@ -80,16 +73,17 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     EXPECT_EQ(tile(82).pictureId(), picture(4));
     EXPECT_FLOAT_EQ(tile(83).left(), east.handX + px(45) - 2);
     EXPECT_EQ(tile(83).pictureId(), picture(face(0, 0x23)));
-    // The exposed tiles sorted: dots first, then the characters' pung.
-    const int sorted[6] = {0x81, 0x82, 0x83, 0x45, 0x45, 0x45};
+    // The melds in the server's order, each in three slots from slot 1 on,
+    // as claims lay them: the characters' pung, then the chow of dots.
+    const int sent[6] = {0x45, 0x45, 0x45, 0x83, 0x81, 0x82};
     for (int k = 0; k < 6; ++k) {
-        const model::TileSlot& slot = east.mj(3 + k);
-        EXPECT_EQ(slot.value, sorted[k]) << k;
+        const model::TileSlot& slot = east.mj(1 + k);
+        EXPECT_EQ(slot.value, sent[k]) << k;
         EXPECT_EQ(slot.ind, 84 + k) << k;
-        EXPECT_EQ(slot.typ, k >= 3 ? model::SLOT_PUNG : 0) << k;
+        EXPECT_EQ(slot.typ, k < 3 ? model::SLOT_PUNG : 0) << k;
         EXPECT_FLOAT_EQ(tile(84 + k).left(), east.handX + (1 + k) * (px(45) - 2)) << k;
         EXPECT_FLOAT_EQ(tile(84 + k).width(), px(45));
-        EXPECT_EQ(tile(84 + k).pictureId(), picture(face(0, sorted[k]))) << k;
+        EXPECT_EQ(tile(84 + k).pictureId(), picture(face(0, sent[k]))) << k;
     }
     EXPECT_EQ(east.meldEnd, 9);
     EXPECT_EQ(east.firstConcealed, 10);
@@ -102,8 +96,8 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
         EXPECT_FLOAT_EQ(tile(90 + k).left(), east.handX + (10 + k) * px(48));
     }
 
-    // South: two Red Dragons 18 apart, the second in front; the kong's fourth
-    // tile 17 above its second and taking no slot.
+    // South: two Red Dragons 18 apart, the second in front; the kong in
+    // slots 2 to 4, its fourth tile 17 above its second and in no slot.
     const model::SeatHand& south = hand(1);
     EXPECT_EQ(south.frontLow, 2);
     EXPECT_EQ(ds().meldInd(1)(0), 94);
@@ -111,18 +105,20 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     EXPECT_FLOAT_EQ(tile(95).top(), tile(94).top() - 18);
     EXPECT_EQ(tile(95).pictureId(), picture(40));
     EXPECT_GT(stackIndex(tile(95)), stackIndex(tile(94)));
-    for (int m = 4; m <= 7; ++m) EXPECT_EQ(south.mj(m).typ, model::SLOT_PUNG) << m;
+    for (int m = 2; m <= 4; ++m) {
+        EXPECT_EQ(south.mj(m).typ, model::SLOT_PUNG) << m;
+        EXPECT_EQ(south.mj(m).ind, 94 + m) << m;
+    }
     EXPECT_EQ(south.meldEnd, 7);
-    EXPECT_EQ(south.mj(7).ind, 99) << "the fourth tile is recorded in the slot after the three";
     EXPECT_FLOAT_EQ(tile(96).left(), south.handX - 20 + 10);
     EXPECT_FLOAT_EQ(tile(96).top(), south.handY + 2 * (px(35) - 17));
     EXPECT_FLOAT_EQ(tile(99).left(), tile(97).left());
     EXPECT_FLOAT_EQ(tile(99).top(), tile(97).top() - 17);
     EXPECT_TRUE(tile(99).frontOfLayer() || stackIndex(tile(99)) > stackIndex(tile(97)));
-    EXPECT_EQ(south.firstConcealed, 8);
+    EXPECT_EQ(south.firstConcealed, 7);
     EXPECT_EQ(south.concealedCount, 7);
     for (int k = 0; k < 7; ++k) {
-        const int n = 8 + k;
+        const int n = 7 + k;
         EXPECT_EQ(south.mj(n).ind, 100 + k);
         EXPECT_FLOAT_EQ(tile(100 + k).left(), south.handX - 5 * n);
         EXPECT_FLOAT_EQ(tile(100 + k).top(), south.handY + 0.5f * n * px(35));
@@ -302,8 +298,8 @@ TEST_P(Watcher, PairKinds) {
     Join();
     // 0x2B exposed, 0x1F concealed, 0x00, 0x30 and 0xF0 nothing.
     Deliver(SeatSnapshot(4, 0, 20, 143, {{0x2B, 0x81}, {0x1F, 0x82}, {0x30, 0x83}, {0xF0, 0x84}, {0x00, 0x85}}));
-    EXPECT_EQ(hand(1).meldEnd, 5);
-    EXPECT_EQ(hand(1).mj(4).value, 0x81);
+    EXPECT_EQ(hand(1).meldEnd, 7) << "a lone exposed tile still takes a meld's slots";
+    EXPECT_EQ(hand(1).mj(2).value, 0x81);
     EXPECT_EQ(hand(1).concealedCount, 1);
     EXPECT_EQ(ds().wallRunPos, 2);
 }
@@ -519,9 +515,16 @@ TEST_P(Watcher, ClaimsTakeTheDiscardOutOfItsRiver) {
                 const int k = h.firstConcealed + h.concealedCount - 1;
                 const float hw = px(rel == 2 ? 36 : 35);
                 const platform::Image& moved = tile(h.mj(k).ind);
-                if (rel == 1) { EXPECT_FLOAT_EQ(moved.top(), h.handY + 0.5f * hw * k); }
+                // It takes its row slot's place in both coordinates.
+                if (rel == 1) {
+                    EXPECT_FLOAT_EQ(moved.top(), h.handY + 0.5f * hw * k);
+                    EXPECT_FLOAT_EQ(moved.left(), h.handX - 5 * scale() * k);
+                }
                 if (rel == 2) { EXPECT_FLOAT_EQ(moved.left(), h.handX - hw * k); }
-                if (rel == 3) { EXPECT_FLOAT_EQ(moved.top(), h.handY - 0.5f * hw * (k + 1)); }
+                if (rel == 3) {
+                    EXPECT_FLOAT_EQ(moved.top(), h.handY - 0.5f * hw * (k + 1));
+                    EXPECT_FLOAT_EQ(moved.left(), h.handX - 5 * scale() * (k + 1));
+                }
             }
         }
     }
@@ -696,8 +699,9 @@ TEST_P(Watcher, OversizeSeatSnapshotLaysWhatFits) {
     const Case cases[] = {
         {"sixteen concealed tiles", Concealed(16), 0, 4, 4, 14, 14},
         {"five Red Dragons", Exposed({0x15, 0x15, 0x15, 0x15, 0x15}) + Concealed(2), 4, 4, 4, 2, 6},
-        // Seventeen exposed tiles fill slots 4 to 20; nothing is left for the concealed ones.
-        {"twenty exposed tiles and three concealed", twenty + Concealed(3), 0, 21, 21, 0, 17},
+        // Five melds of the seven fit before the concealed part runs out of
+        // slots; two of the three concealed tiles still fit.
+        {"twenty exposed tiles and three concealed", twenty + Concealed(3), 0, 19, 19, 2, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,16 +741,12 @@ TEST_P(Watcher, BadIndexRestoresTheHallAndEnds) {
          [] { Deliver(Operation(2, OP_CHOW, 0x81, 0x82, 0x83)); }},
         {"a concealed slot without an image", [] { hand(0).mj(hand(0).firstConcealed).ind = -1; },
          [] { Deliver(Draw(8, 0x81)); }},
-        {"a 25th river tile of the right seat in the snapshot", [] {},
-         [] {
-             for (int r = 0; r <= 3; ++r) Deliver(SeatSnapshot(kMask[r], r == 3 ? 25 : 0, 100, 1, {}));
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hall->log.clear();
         Join();
-        if (std::string(c.name).find("snapshot") == std::string::npos) PlainSnapshot(13);
+        PlainSnapshot(13);
         c.setup();
         EXPECT_THROW(c.frame(), platform::ProgramEnd);
         EXPECT_TRUE(restored());

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,6 +52,9 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     // Seed 3: its second hand gives a seat four flowers, more than a hand row holds when each adds a slot.
     robot_game::Options options = robot_table::Options(dir, 2, 3);
     options.watchSeat = 2;
+    // Once a hand the watched seat answers long after the watcher's countdown
+    // for it has run out: the watcher must not play for it meanwhile.
+    options.lateAnswerSeconds = 2;
 
     const robot_game::Outcome o = robot_game::play(options);
     std::string lines;
@@ -62,10 +66,48 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     EXPECT_EQ(o.watcher.joined.rfind("in hand 1 after ", 0), 0u) << o.watcher.summary();
     EXPECT_GT(o.watcher.framesShown, 10) << "more than the login and the snapshot";
     EXPECT_EQ(o.watcher.refused, 0);
+    EXPECT_GE(o.watcher.lateAnswers, 1) << o.watcher.summary();
+    EXPECT_EQ(o.watcher.handsChecked, 2) << "every hand's end shown as the server had it: " << o.report();
     EXPECT_TRUE(o.watcher.faults.empty()) << o.report();
     EXPECT_TRUE(o.passed()) << o.report() << lines;
     std::printf("%s\n", o.watcher.summary().c_str());
     if (!o.passed()) dir.setAutoRemove(false);
+}
+
+// The watcher's end of each hand against the server's reveal: a missing
+// tile, a tile left face down, a record of the wrong length and a hand it
+// noted nothing of are each caught; a hand that agrees counts as checked.
+TEST(RobotGame, ChecksCatchAWatcherWhoseTableDriftsFromTheServer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const std::string watcher = root + "/watcher";
+    std::filesystem::create_directories(watcher);
+    {
+        std::ofstream log(root + "/server.log");
+        for (int hand : {1, 2, 3})
+            log << "   " << 1000 * hand << " hand " << hand << " revealed seat 0: 11 12 13\n"
+                << "   " << 1000 * hand << " hand " << hand << " revealed seat 1: 21 22 23 24\n"
+                << "   " << 1000 * hand << " hand " << hand << " revealed seat 2: 31\n"
+                << "   " << 1000 * hand << " hand " << hand << " revealed seat 3:\n";
+        std::ofstream notes(watcher + "/Dorvana麻将log.txt");
+        // Hand 1 (the watcher's 0) as the server had it, the watched tiles in another order.
+        notes << "watched hand 0: seat 2 tiles 24 21 22 23; face down 0; counts 2:4 1:3 8:0 4:1    (2024)\r\n\r\n"
+              // Hand 2: a tile short, one face down, two records of the wrong length.
+              << "watched hand 1: seat 2 tiles 21 22 23; face down 1; counts 2:3 1:4 8:0 4:1    (2024)\r\n\r\n";
+    }
+    robot_game::Outcome o;
+    o.watcher.seat = 1;
+    o.watcher.joined = "in hand 1 after 4 discards, 81 tiles in the wall";
+    robot_game::checkWatchedHands(root + "/server.log", watcher, o);
+    EXPECT_EQ(o.watcher.handsChecked, 1) << o.report();
+    const std::string report = o.report();
+    EXPECT_NE(report.find("hand 2: watched hand 21 22 23, server 21 22 23 24"), std::string::npos) << report;
+    EXPECT_NE(report.find("hand 2: 1 of the watched tiles face down"), std::string::npos) << report;
+    EXPECT_NE(report.find("hand 2: seat 0 held 4 tiles in its record, server 3"), std::string::npos) << report;
+    EXPECT_NE(report.find("hand 2: seat 1 held 3 tiles in its record, server 4"), std::string::npos) << report;
+    EXPECT_NE(report.find("hand 3: it noted no end of the hand"), std::string::npos) << report;
+    EXPECT_EQ(o.watcher.faults.size(), 5u) << report;
 }
 
 // The checks themselves, on what a game leaves behind: a results file that

@@ -14,7 +14,7 @@ namespace {
 const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
-    "                  [--video]\n"
+    "                  [--video] [--late-answer SECONDS]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -26,7 +26,12 @@ const char* const usage =
     "--watch SEAT (0 to 3) adds a watcher client of that seat, offscreen, which\n"
     "joins after a few discards of the first hand; the game then also needs the\n"
     "watcher shown the table in the middle of that hand, refused nothing and still\n"
-    "there when the table closes (one more line per game: watcher of seat ...).\n"
+    "there when the table closes (one more line per game: watcher of seat ...), and\n"
+    "at the end of every hand it saw, the watched seat's hand shown face up as the\n"
+    "server holds it and every seat's hand record as long as the server's.\n"
+    "--late-answer SECONDS (with --watch): once a hand the watched seat answers its\n"
+    "turn after a draw that many seconds late (its client is stopped meanwhile), past\n"
+    "the watcher's own countdown; the game then also needs one such late answer.\n"
     "--video runs the video relay beside the server and gives every robot the\n"
     "test-pattern camera; a game then passes only if frames flowed both ways\n"
     "between every pair of seats (the relay's link lines follow the game line).\n"
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
             else if (a == "--seed" && v == static_cast<uint64_t>(v)) options.seed = static_cast<uint64_t>(v);
             else if (a == "--time-scale") options.timeScale = v;
             else if (a == "--limit") options.limitSeconds = v;
+            else if (a == "--late-answer") options.lateAnswerSeconds = v;
             else {
                 std::fputs(usage, stderr);
                 return 2;

@@ -126,7 +126,8 @@ std::string WatcherOutcome::summary() const {
     s << "watcher of seat " << seat << ": ";
     if (!started) return s.str() + "never started";
     s << (joined.empty() ? std::string("never shown the table") : "shown the table " + joined) << "; " << framesShown
-      << " frames shown, " << framesSent << " sent, " << refused << " refused; "
+      << " frames shown, " << framesSent << " sent, " << refused << " refused; " << handsChecked
+      << " hands shown as the server had them, " << lateAnswers << " late answers of the seat; "
       << (faults.empty() ? "stayed to the end" : "FAIL");
     return s.str();
 }
@@ -290,6 +291,88 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
     if (w.refused > 0) w.faults.push_back("the server refused " + std::to_string(w.refused) + " of its frames");
     if (gone) w.faults.push_back("it left the table before the table closed, after " + shownBeforeGone);
     if (outcome.ended && !closed) w.faults.push_back("it was not there when the table closed");
+}
+
+void checkWatchedHands(const std::string& logFile, const std::string& watcherDir, Outcome& outcome) {
+    WatcherOutcome& w = outcome.watcher;
+    static const QRegularExpression joinedIn(QStringLiteral("^(in|after) hand (\\d+)"));
+    const auto join = joinedIn.match(QString::fromStdString(w.joined));
+    if (!join.hasMatch()) return;  // never shown the table: checkWatcherLog says so
+    const int firstHand = join.captured(2).toInt() + (join.captured(1) == QLatin1String("after") ? 1 : 0);
+    const int offset = join.captured(2).toInt();  // the watcher counts the hand it was shown as 0
+
+    // The server's reveal of each hand, by seat: the tiles each record holds.
+    std::map<int, std::array<std::vector<std::string>, 4>> server;
+    static const QRegularExpression revealed(QStringLiteral("hand (\\d+) revealed seat (\\d):((?: [0-9a-f]{2})*)$"));
+    auto codes = [](const QString& list) {
+        std::vector<std::string> out;
+        for (const QString& c : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.push_back(c.toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::ifstream in(logFile);
+    for (std::string line; std::getline(in, line);) {
+        const auto m = revealed.match(QString::fromStdString(line));
+        if (m.hasMatch()) server[m.captured(1).toInt()][static_cast<std::size_t>(m.captured(2).toInt() & 3)] = codes(m.captured(3));
+    }
+    // The watcher's note of each hand's end in its debug log (log.txt, not log2.txt).
+    struct Shown {
+        std::vector<std::string> tiles;
+        int faceDown = 0;
+        std::map<int, int> counts;  // by seat index
+    };
+    std::map<int, Shown> shown;
+    static const QRegularExpression note(QStringLiteral(
+        "watched hand (\\d+): seat (\\d+) tiles((?: [0-9a-f]{2})*); face down (\\d+); counts((?: \\d+:\\d+)+)"));
+    std::error_code e;
+    for (const auto& entry : fs::directory_iterator(watcherDir, e)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 7 || name.compare(name.size() - 7, 7, "log.txt") != 0 || name.find("log2.txt") != std::string::npos)
+            continue;
+        std::ifstream log(entry.path());
+        for (std::string line; std::getline(log, line);) {
+            const auto m = note.match(QString::fromStdString(line));
+            if (!m.hasMatch()) continue;
+            Shown& s = shown[m.captured(1).toInt() + offset];
+            s.tiles = codes(m.captured(3));
+            s.faceDown = m.captured(4).toInt();
+            for (const QString& pair : m.captured(5).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QStringList parts = pair.split(QLatin1Char(':'));
+                const int mask = parts[0].toInt();
+                int seat = 0;
+                while (seat < 3 && (1 << seat) != mask) ++seat;
+                s.counts[seat] = parts[1].toInt();
+            }
+        }
+    }
+    auto text = [](const std::vector<std::string>& tiles) {
+        std::string t;
+        for (const std::string& c : tiles) t += " " + c;
+        return t.empty() ? std::string(" none") : t;
+    };
+    for (const auto& [hand, seats] : server) {
+        if (hand < firstHand) continue;
+        const std::string where = "hand " + std::to_string(hand) + ": ";
+        const auto it = shown.find(hand);
+        if (it == shown.end()) {
+            w.faults.push_back(where + "it noted no end of the hand");
+            continue;
+        }
+        const Shown& s = it->second;
+        const std::size_t before = w.faults.size();
+        if (s.faceDown != 0) w.faults.push_back(where + std::to_string(s.faceDown) + " of the watched tiles face down after the reveal");
+        const auto& own = seats[static_cast<std::size_t>(w.seat & 3)];
+        if (s.tiles != own) w.faults.push_back(where + "watched hand" + text(s.tiles) + ", server" + text(own));
+        for (int k = 0; k < 4; ++k) {
+            const auto c = s.counts.find(k);
+            const int expected = static_cast<int>(seats[static_cast<std::size_t>(k)].size());
+            if (c == s.counts.end() || c->second != expected)
+                w.faults.push_back(where + "seat " + std::to_string(k) + " held " +
+                                   (c == s.counts.end() ? std::string("?") : std::to_string(c->second)) +
+                                   " tiles in its record, server " + std::to_string(expected));
+        }
+        if (w.faults.size() == before) ++w.handsChecked;
+    }
 }
 
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
@@ -544,9 +627,83 @@ Outcome play(const Options& options) {
     });
     if (watching) watchLog.start(50);
 
+    // The watched seat's late answers: once the watcher follows, the seat's
+    // first turn after its own draw in a hand is held by stopping its client
+    // for a while; its answer then comes well after the watcher's countdown
+    // for the seat has run out (and within the server's wait). A hold that
+    // came too late to delay the answer is tried again at the next turn.
+    QTimer holdLog, release;
+    release.setSingleShot(true);
+    qint64 holdRead = 0;
+    std::string holdPartial;
+    std::map<int, std::string> seatedNames;  // server seat -> login name
+    bool following = false, armed = false, holding = false;
+    int hand = 0, lateHand = 0;
+    long long turnAt = -1;  // log time of the held turn, until the seat answers
+    const int held = options.watchSeat;
+    const std::string toSeat = " out seat " + std::to_string(held) + " ";
+    const std::string fromSeat = " in  seat " + std::to_string(held) + " ";
+    auto holdClient = [&](bool stop) {
+        const auto name = seatedNames.find(held);
+        if (name == seatedNames.end()) return false;
+        for (int i = 0; i < 4; ++i)
+            if (name->second == kNames[i])
+                for (pid_t pid : processesOf({programs[static_cast<std::size_t>(i)]})) ::kill(pid, stop ? SIGSTOP : SIGCONT);
+        return true;
+    };
+    QObject::connect(&holdLog, &QTimer::timeout, [&] {
+        QFile f(QString::fromStdString(logFile));
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(holdRead)) return;
+        const QByteArray chunk = f.readAll();
+        holdRead += chunk.size();
+        holdPartial.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+        for (std::size_t end; (end = holdPartial.find('\n')) != std::string::npos; holdPartial.erase(0, end + 1)) {
+            const std::string line = holdPartial.substr(0, end);
+            const long long at = std::atoll(line.c_str());
+            if (const std::size_t p = line.find(" seated "); p != std::string::npos) {
+                std::istringstream rest(line.substr(p + 8));
+                int seat = -1;
+                std::string name;
+                if (rest >> seat >> name) seatedNames[seat] = name;
+            } else if (line.find("watcher " + std::string(kWatcherName) + " of seat") != std::string::npos &&
+                       line.find(": snapshot ") != std::string::npos) {
+                following = true;
+            } else if (line.find(toSeat + "HAND_START(") != std::string::npos) {
+                ++hand;
+                armed = false;
+            } else if (line.find(toSeat + "DRAW(") != std::string::npos) {
+                // The seat's own draw: its mask (byte 6) in the frame.
+                const std::size_t hex = line.rfind(' ') + 1;
+                armed = line.size() >= hex + 14 && std::stoi(line.substr(hex + 12, 2), nullptr, 16) == (1 << held);
+            } else if (line.find(toSeat + "TURN(") != std::string::npos) {
+                if (following && armed && lateHand < hand && turnAt < 0 && !holding && holdClient(true)) {
+                    holding = true;
+                    turnAt = at;
+                    release.start(static_cast<int>(options.lateAnswerSeconds * 1000));
+                }
+                armed = false;
+            } else if (turnAt >= 0 && line.find(fromSeat) != std::string::npos &&
+                       (line.find("DISCARD(") != std::string::npos || line.find("OPERATION(") != std::string::npos)) {
+                if (at - turnAt >= static_cast<long long>(options.lateAnswerSeconds * 900)) {
+                    ++outcome.watcher.lateAnswers;
+                    lateHand = hand;
+                }
+                turnAt = -1;
+            }
+        }
+    });
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        holdClient(false);
+        holding = false;
+    });
+    if (watching && options.lateAnswerSeconds > 0) holdLog.start(10);
+
     deadline.start(static_cast<int>(limit * 1000));
     while (!serverDone && deadline.isActive()) loop.exec();
     watchLog.stop();
+    holdLog.stop();
+    release.stop();
+    if (holding) holdClient(false);
     outcome.seconds = clock.elapsed() / 1000.0;
     if (!serverDone) {
         outcome.clientFaults.push_back("the game did not end within " + std::to_string(static_cast<int>(limit)) + " s");
@@ -598,6 +755,10 @@ Outcome play(const Options& options) {
     }
     if (watching) {
         checkWatcherLog(logFile, kWatcherName, outcome);
+        if (outcome.watcher.started)
+            checkWatchedHands(logFile, fs::absolute(fs::path(options.tableDir) / "watcher").string(), outcome);
+        if (options.lateAnswerSeconds > 0 && outcome.watcher.lateAnswers == 0)
+            outcome.watcher.faults.push_back("the watched seat never answered late");
         // The watcher keeps each hand's score board as its seat saw it. Seats
         // are numbered in the order the logins came, so the watched seat's
         // name is the one the server's results give that seat.

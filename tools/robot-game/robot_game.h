@@ -34,6 +34,10 @@ struct Options {
     bool video = false;        // run the video relay; the robots get the test-pattern camera
     int watchSeat = -1;        // 0..3: a watcher client of that seat joins during the first hand
     int watchAfterDiscards = 4;  // ... once this many tiles of it have been discarded
+    // With a watcher: the watched seat answers one turn a hand this many
+    // seconds late (its client is stopped meanwhile), past the watcher's own
+    // countdown; 0 for never.
+    double lateAnswerSeconds = 0;
 };
 
 // What became of the watcher (Options::watchSeat).
@@ -44,6 +48,8 @@ struct WatcherOutcome {
     int framesShown = 0;     // frames the server sent it
     int framesSent = 0;      // frames it sent
     int refused = 0;         // of those, refused by the server
+    int lateAnswers = 0;     // turns the watched seat answered late (Options::lateAnswerSeconds)
+    int handsChecked = 0;    // hands whose end it showed as the server had it
     std::vector<std::string> faults;
     std::string summary() const;  // one line for the game's report
 };
@@ -108,5 +114,10 @@ void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vect
 // until the table closed. name: its login name. (Its results file is
 // checked by play(), with checkResultsFiles.)
 void checkWatcherLog(const std::string& logFile, const std::string& name, Outcome& outcome);
+// The end of every hand the watcher showed against the server's own state:
+// the watched seat's revealed tiles (all face up) and the number of tiles in
+// each seat's hand record, from the watcher's debug log in watcherDir and
+// the server's "revealed seat" lines; from the hand it was shown on.
+void checkWatchedHands(const std::string& logFile, const std::string& watcherDir, Outcome& outcome);
 
 }  // namespace robot_game

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <iomanip>
 #include <sstream>
 
 #include "watch.h"
@@ -490,6 +491,12 @@ void endHand(int winner, int discarder, bool robbed, Tile winningTile) {
         if (liveCount() > 2 + static_cast<size_t>(n)) disclose[18 + n] = state.wall[state.front + n];
     for (int seat = 0; seat < 4; ++seat) {
         const std::vector<Tile> tiles = revealOrder(seat, winner, discarder, winningTile);
+        // The tiles each seat's hand record should hold at the reveal, for
+        // checking what a watcher shows against them.
+        std::ostringstream shown;
+        shown << "hand " << state.handNo << " revealed seat " << seat << ":";
+        for (Tile t : tiles) shown << " " << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(t);
+        logLine(shown.str());
         for (size_t at = 0; at < tiles.size(); at += 4) {
             Frame f = makeFrame(MSG_SHOW_HAND, maskOf(seat));
             for (int k = 0; k < 4 && at + k < tiles.size(); ++k) setValue(f, 3 - k, tiles[at + k]);
