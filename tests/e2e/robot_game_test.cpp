@@ -24,8 +24,7 @@ TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     robot_game::Options options = robot_table::Options(dir, 2, 7);
 
     const robot_game::Outcome o = robot_game::play(options);
-    std::string lines;
-    for (const std::string& l : o.handLines) lines += l + "\n";
+    const std::string lines = robot_table::HandLines(o);
     EXPECT_TRUE(o.ended) << o.report() << lines;
     EXPECT_EQ(o.handsPlayed, 2) << lines;
     EXPECT_TRUE(o.refusals.empty()) << o.report();
@@ -53,8 +52,7 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     options.watchSeat = 2;
 
     const robot_game::Outcome o = robot_game::play(options);
-    std::string lines;
-    for (const std::string& l : o.handLines) lines += l + "\n";
+    const std::string lines = robot_table::HandLines(o);
     EXPECT_TRUE(o.ended) << o.report() << lines;
     EXPECT_EQ(o.handsPlayed, 2) << lines;
     ASSERT_TRUE(o.watched);
@@ -82,8 +80,7 @@ TEST(RobotGame, LinksCutInTheMiddleOfHandsLoseNothing) {
     options.cutLinks = 3;
 
     const robot_game::Outcome o = robot_game::play(options);
-    std::string lines;
-    for (const std::string& l : o.handLines) lines += l + "\n";
+    const std::string lines = robot_table::HandLines(o);
     EXPECT_EQ(o.cuts.made, 3) << o.cuts.summary();
     EXPECT_EQ(o.cuts.reconnected, 3) << o.cuts.summary();
     EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();

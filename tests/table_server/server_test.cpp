@@ -439,6 +439,21 @@ struct Client {
     }
 };
 
+// A reconnect request under the name with the token, from a connection of
+// its own: the server's answer (value(3) of its reconnect result), -1 when
+// none came.
+int reconnectWith(int port, const std::string& name, uint8_t a, uint8_t b) {
+    Client other;
+    other.mode = Mode::Silent;
+    QObject::connect(&other.socket, &QTcpSocket::readyRead, [&other] { other.read(); });
+    other.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    Frame re = makeFrame(MSG_RECONNECT, 0);
+    putText(re, 16, 16, name);
+    setToken(re, a, b);
+    other.send(re, false);
+    return waitUntil([&] { return other.reconnectResult >= 0; }, 5000) ? other.reconnectResult : -1;
+}
+
 class TableServer : public ::testing::Test {
 protected:
     QProcess server;
@@ -710,16 +725,7 @@ TEST_F(TableServer, RelaysChatAndTakesAReconnectingSeatBack) {
     ASSERT_TRUE(waitUntil([&] { return back.reconnectResult >= 0; }, 5000));
     EXPECT_EQ(back.reconnectResult, 1);
 
-    Client wrong;
-    wrong.mode = Mode::Silent;
-    QObject::connect(&wrong.socket, &QTcpSocket::readyRead, [&wrong] { wrong.read(); });
-    wrong.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-    Frame bad = makeFrame(MSG_RECONNECT, 0);
-    putText(bad, 16, 16, lost.name);
-    setToken(bad, static_cast<uint8_t>(t0 ^ 0xFF), t1);
-    wrong.send(bad, false);
-    ASSERT_TRUE(waitUntil([&] { return wrong.reconnectResult >= 0; }, 5000));
-    EXPECT_EQ(wrong.reconnectResult, 0);
+    EXPECT_EQ(reconnectWith(port, lost.name, static_cast<uint8_t>(t0 ^ 0xFF), t1), 0);
 
     ASSERT_TRUE(waitForExit());
     EXPECT_EQ(server.exitCode(), 0);
@@ -997,16 +1003,8 @@ TEST_F(TableServer, AReconnectingSeatIsSentAgainEverythingAfterTheFrameItTookInL
     // A reconnect under the seat's name with the token that many frames
     // before the last one it took in; the server's answer.
     auto reconnectBehind = [&](int behind) {
-        Client other;
-        other.mode = Mode::Silent;
-        QObject::connect(&other.socket, &QTcpSocket::readyRead, [&other] { other.read(); });
-        other.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-        Frame re = makeFrame(MSG_RECONNECT, 0);
-        putText(re, 16, 16, c.name);
         const uint16_t t = static_cast<uint16_t>(((c.token[0] << 8) | c.token[1]) - behind);
-        setToken(re, static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t & 0xFF));
-        other.send(re, false);
-        return waitUntil([&] { return other.reconnectResult >= 0; }, 5000) ? other.reconnectResult : -1;
+        return reconnectWith(port, c.name, static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t & 0xFF));
     };
     for (size_t k = 0; k < cuts.size(); ++k) {
         seen = 0;
