@@ -46,6 +46,15 @@ const std::array<Handler, lastType + 1>& HandlerTable() {
     return table;
 }
 
+// Frames that leave the game where it stood: chat, the players' records and
+// ready marks, a reconnect result, and types without a handler. An own turn
+// repeated behind them is the offer already made.
+bool LeavesTheOfferStanding(int type, Handler handler) {
+    return handler == nullptr || type == session::MSG_TURN || type == session::MSG_CHAT ||
+           type == session::MSG_PLAYER_INFO || type == session::MSG_PLAYER_READY ||
+           type == session::MSG_RECONNECT_RESULT;
+}
+
 }  // namespace
 
 void HandleServerCommand(session::MessageInfo& info) {
@@ -56,8 +65,10 @@ void HandleServerCommand(session::MessageInfo& info) {
         state.sessionToken(0) = raw(260);
         state.sessionToken(1) = raw(261);
     }
-    if (info.itype < 1 || info.itype > lastType) return;
-    if (Handler handler = HandlerTable()[static_cast<std::size_t>(info.itype)]) handler(info);
+    const bool known = info.itype >= 1 && info.itype <= lastType;
+    const Handler handler = known ? HandlerTable()[static_cast<std::size_t>(info.itype)] : nullptr;
+    if (!LeavesTheOfferStanding(info.itype, handler)) state.offerHeld = -1;
+    if (handler) handler(info);
 }
 
 }  // namespace dispatch

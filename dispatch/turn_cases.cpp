@@ -110,7 +110,14 @@ void StartTurnCountdown(forms::MainForm& f) {
 void OnTurn(session::MessageInfo& info) {
     forms::MainForm& f = *forms::mainForm;
     const model::SeatHand& own = seatHand(0);
-    if ((info.seat & 0xF) == (own.seatMask & 0xF)) {
+    const bool ownTurn = (info.seat & 0xF) == (own.seatMask & 0xF);
+    // The offer already made, answered (a pass, a claim or a discard went
+    // out, or the countdown ran out): the server only says it again, and a
+    // second answer would come after it has moved on.
+    const bool answered = input::state.opSent != 0 || session::state.claimState != 0;
+    if (ownTurn && state.offerHeld == info.value(0) && answered) return;
+    state.offerHeld = ownTurn ? info.value(0) : static_cast<int16_t>(-1);
+    if (ownTurn) {
         TakeOffer(f, info);
         if (own.concealedCount > 0) {
             // The chow button stands with the others: the hand start hid all

@@ -7,6 +7,7 @@
 #include "resources/forms/frm_reconnect.h"
 #include "resources/forms/main_form.h"
 #include "session/proxy.h"
+#include "session/rings.h"
 #include "session/state.h"
 
 namespace session {
@@ -72,9 +73,16 @@ void ReconnectToServer(FrameBytes& frame) {
     skipFailure([&] { f.Sysmsg(1).clear(); });
     skipFailure([&] { f.Sysmsg(0).addItem(reconnectingText); });
 
+    // The request names the last frame taken in, so that the server can
+    // send again whatever came after it and was lost with the link: frames
+    // still waiting in the receive ring were taken in and are carried out
+    // in their turn, and a frame cut off halfway was not.
+    DropPartialFrame(state.rings);
+    uint8_t token[2] = {dispatch::state.sessionToken(0), dispatch::state.sessionToken(1)};
+    LastWaitingToken(state.rings, token);
     frame[3] = static_cast<uint8_t>(MSG_RECONNECT);
-    frame[260] = dispatch::state.sessionToken(0);
-    frame[261] = dispatch::state.sessionToken(1);
+    frame[260] = token[0];
+    frame[261] = token[1];
 
     state.tunnelUp = -1;
     skipFailure([&] { f.Winsock1.close(); });

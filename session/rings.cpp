@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "session/frame_codec.h"
+
 namespace session {
 
 int32_t RecvWaiting(const Rings& rings) {
@@ -20,6 +22,23 @@ void DropWaitingFrames(Rings& rings) {
     rings.recvWrite = partial;
     rings.sendRead = 0;
     rings.sendWrite = 0;
+}
+
+void DropPartialFrame(Rings& rings) {
+    const int32_t partial = RecvWaiting(rings) % frameSize;
+    rings.recvWrite = ((rings.recvWrite - partial) % ringSize + ringSize) % ringSize;
+}
+
+bool LastWaitingToken(const Rings& rings, uint8_t (&token)[2]) {
+    bool found = false;
+    for (int32_t k = 0; k < RecvWaiting(rings) / frameSize; ++k) {
+        const int32_t at = rings.recvRead + k * frameSize;
+        if (rings.recvRing((at + 3) % ringSize) == MSG_RECONNECT_RESULT) continue;
+        token[0] = rings.recvRing((at + 260) % ringSize);
+        token[1] = rings.recvRing((at + 261) % ringSize);
+        found = true;
+    }
+    return found;
 }
 
 }  // namespace session

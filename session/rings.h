@@ -33,4 +33,15 @@ int32_t RecvWaiting(const Rings& rings);
 // part of a frame and is simply emptied.
 void DropWaitingFrames(Rings& rings);
 
+// The receive ring when a lost link is given up for a new one: the bytes of
+// a frame that had partly arrived are dropped, since the rest of it went
+// with the old link and would put every later frame off its place. Whole
+// frames waiting stay, to be carried out in their turn.
+void DropPartialFrame(Rings& rings);
+
+// The session token (bytes 260 and 261) of the last whole frame waiting in
+// the receive ring, a reconnect result left out as the dispatcher leaves it
+// out; false, with token untouched, when no such frame waits.
+bool LastWaitingToken(const Rings& rings, uint8_t (&token)[2]);
+
 }  // namespace session

@@ -158,6 +158,54 @@ TEST_F(TurnCases, AnotherSeatsTurnOnlyRunsTheAutomaticPlayWhenItContinues) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == 1; }));
 }
 
+// The server may say an offer again with nothing between that moves the
+// game (after a reconnect it repeats what it still waits for). Once the
+// offer was answered, the repeat starts no countdown and draws no second
+// answer, which would come after the server has moved on; the same offer
+// after a discard or a draw is a new question and is answered again. Each
+// offer here is answered by the automatic player when its countdown ends.
+TEST_F(TurnCases, AnOfferRepeatedWithNothingBetweenIsAnsweredOnce) {
+    ASSERT_TRUE(DealHand());
+    forms::MainForm& f = Form();
+    const Bytes chat = FrameBuilder(session::MSG_CHAT).seat(kMask[2]).text(16, "hello");
+    const Bytes taken = FrameBuilder(session::MSG_RECONNECT_RESULT).value(3, 1);
+    const struct {
+        const char* name;
+        bool ownTurn;  // the own turn after a draw (a pass and a discard), else a pung offer on a discard (a pass)
+        std::vector<Bytes> between;
+        bool askedAgain;
+    } cases[] = {
+        {"own turn repeated at once", true, {}, false},
+        {"claim offer repeated at once", false, {}, false},
+        {"claim offer repeated behind a chat line and a reconnect result", false, {chat, taken}, false},
+        {"claim offer after another seat's discard of the same tile", false, {Discard(kMask[2], Chars(5))}, true},
+        {"own turn after the next own draw", true, {Discard(kMask[1], Dots(7)), Draw(kMask[0], Dots(8))}, true},
+    };
+    auto answers = [&] { return SentOfType(session::MSG_OPERATION).size() + SentOfType(session::MSG_DISCARD).size(); };
+    for (const auto& c : cases) {
+        const size_t before = answers();
+        const size_t answer = c.ownTurn ? 2 : 1;
+        const Bytes offer = Turn(kMask[0], c.ownTurn ? 0 : OP_PUNG | OP_PASS);
+        ASSERT_TRUE(c.ownTurn ? Send({Draw(kMask[0], Dots(6)), offer}) : Send({Discard(kMask[1], Chars(5)), offer}))
+            << c.name;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + answer; }, 20000)) << c.name;
+        for (const Bytes& frame : c.between) ASSERT_TRUE(Send(frame)) << c.name;
+        ASSERT_TRUE(Send(offer)) << c.name;
+        if (c.askedAgain) {
+            EXPECT_TRUE(session::state.turnCountOn) << c.name;
+            EXPECT_EQ(input::state.opSent, 0) << c.name;
+            EXPECT_TRUE(testsupport::WaitFor([&] { return answers() == before + 2 * answer; }, 20000)) << c.name;
+        } else {
+            EXPECT_FALSE(session::state.turnCountOn) << c.name;
+            EXPECT_FALSE(f.Number.visible()) << c.name;
+            EXPECT_EQ(input::state.opSent, -1) << c.name;
+            EXPECT_EQ(session::state.claimState, 3) << c.name << ": still the time-out's answer";
+            EXPECT_EQ(answers(), before + answer) << c.name;
+        }
+        EXPECT_EQ(Hand(0).concealedCount, 13) << c.name;
+    }
+}
+
 TEST_F(TurnCases, DiscardsOfEverySeatWithMarksAndSeenTiles) {
     ASSERT_TRUE(DealHand());
     forms::MainForm& f = Form();

@@ -25,8 +25,7 @@ TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     robot_game::Options options = robot_table::Options(dir, 2, 7);
 
     const robot_game::Outcome o = robot_game::play(options);
-    std::string lines;
-    for (const std::string& l : o.handLines) lines += l + "\n";
+    const std::string lines = robot_table::HandLines(o);
     EXPECT_TRUE(o.ended) << o.report() << lines;
     EXPECT_EQ(o.handsPlayed, 2) << lines;
     EXPECT_TRUE(o.refusals.empty()) << o.report();
@@ -57,8 +56,7 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     options.lateAnswerSeconds = 2;
 
     const robot_game::Outcome o = robot_game::play(options);
-    std::string lines;
-    for (const std::string& l : o.handLines) lines += l + "\n";
+    const std::string lines = robot_table::HandLines(o);
     EXPECT_TRUE(o.ended) << o.report() << lines;
     EXPECT_EQ(o.handsPlayed, 2) << lines;
     ASSERT_TRUE(o.watched);
@@ -108,6 +106,30 @@ TEST(RobotGame, ChecksCatchAWatcherWhoseTableDriftsFromTheServer) {
     EXPECT_NE(report.find("hand 2: seat 1 held 3 tiles in its record, server 4"), std::string::npos) << report;
     EXPECT_NE(report.find("hand 3: it noted no end of the hand"), std::string::npos) << report;
     EXPECT_EQ(o.watcher.faults.size(), 5u) << report;
+}
+
+// The first robot's link is cut at random points of its hands, before or
+// partway into a frame the server sent it: each time its client reconnects
+// with the token of the last frame it took in, the server sends again what
+// the cut lost, and the game goes on as if nothing had happened: nothing
+// refused, nothing played for the cut seat by the server's time-out, every
+// frame on the grid with a token the server gave, and every results file
+// agreeing with the server.
+TEST(RobotGame, LinksCutInTheMiddleOfHandsLoseNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 5);
+    options.cutLinks = 3;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    const std::string lines = robot_table::HandLines(o);
+    EXPECT_EQ(o.cuts.made, 3) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.reconnected, 3) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
+    EXPECT_TRUE(o.refusals.empty()) << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.cuts.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
 }
 
 // The checks themselves, on what a game leaves behind: a results file that
@@ -194,6 +216,44 @@ TEST(RobotGame, WatcherChecksCatchALateJoinARefusalAndAnEarlyLeave) {
     EXPECT_EQ(bad.refused, 1);
     EXPECT_NE(bad.faults[0].find("refused 1"), std::string::npos);
     EXPECT_NE(bad.faults[1].find("before the table closed"), std::string::npos);
+}
+
+// The cut seat's checks on the server's log: a time-out that answered for
+// it (a discard, or among the seats of a claims note) and a cut that no
+// reconnect took back are caught; time-outs of other seats are not its.
+TEST(RobotGame, CutChecksCatchATimeOutOfTheCutSeatAndACutNotTakenBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string log = dir.path().toStdString() + "/server.log";
+    auto check = [&](const std::string& text, int made) {
+        {
+            std::ofstream f(log);
+            f << "  5 seated 0 robot2\n  6 seated 1 robot1\n" << text;
+        }
+        robot_game::Outcome o;
+        o.cuts.wanted = 2;
+        o.cuts.made = made;
+        robot_game::checkCutSeatLog(log, "robot1", o);
+        return o.cuts;
+    };
+    const std::string back = "  20 reconnected 1: 3 frames sent again\n  40 reconnected 1: 0 frames sent again\n";
+    const robot_game::CutOutcome good =
+        check(back + "  30 time-out: seat 0 discards\n  31 time-out: claims pass, seats 0 2\n", 2);
+    EXPECT_TRUE(good.faults.empty()) << good.faults.front();
+    EXPECT_EQ(good.reconnected, 2);
+    EXPECT_EQ(good.resent, 3);
+    EXPECT_EQ(good.timeouts, 0);
+
+    const robot_game::CutOutcome bad =
+        check(back + "  30 time-out: seat 1 discards\n  31 time-out: claims pass, seats 0 1\n  32 time-out: dealer bets, seats 1\n", 3);
+    EXPECT_EQ(bad.timeouts, 3);
+    ASSERT_EQ(bad.faults.size(), 2u);
+    EXPECT_NE(bad.faults[0].find("3 links cut, 2 taken back"), std::string::npos) << bad.faults[0];
+    EXPECT_NE(bad.faults[1].find("3 times"), std::string::npos) << bad.faults[1];
+
+    const robot_game::CutOutcome few = check(back.substr(0, back.find('\n') + 1), 1);
+    ASSERT_EQ(few.faults.size(), 1u);
+    EXPECT_NE(few.faults[0].find("only 1 of 2"), std::string::npos) << few.faults[0];
 }
 
 }  // namespace

@@ -18,4 +18,11 @@ inline robot_game::Options Options(const QTemporaryDir& dir, int hands, int seed
     return options;
 }
 
+// The server's lines of each hand, for a failure's message.
+inline std::string HandLines(const robot_game::Outcome& o) {
+    std::string lines;
+    for (const std::string& l : o.handLines) lines += l + "\n";
+    return lines;
+}
+
 }  // namespace robot_table

@@ -12,6 +12,7 @@
 #include "resources/forms/frm_reconnect.h"
 #include "resources/forms/main_form.h"
 #include "session/reconnect.h"
+#include "session/rings.h"
 #include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/state.h"
@@ -216,6 +217,41 @@ TEST_F(Reconnect, MovesQueuedDuringTheOutageFollowTheReconnectRequest) {
         EXPECT_EQ(got.size(), skip + 3 * frameSize);
         forms::mainForm->TimerBong.setEnabled(false);
     }
+}
+
+// What the old link brought and the client has not carried out yet was
+// taken in: the request names the last whole frame of it (a reconnect
+// result does not count, as the dispatcher does not keep its token), so the
+// server sends again only what came after. A frame cut off halfway by the
+// loss cannot be completed by the new link and goes; the whole frames stay.
+TEST_F(Reconnect, TheRequestNamesTheLastWholeFrameTakenInAndAFrameCutOffHalfwayGoes) {
+    InAHand();
+    forms::mainForm->TimerBong.setEnabled(false);  // nothing is carried out meanwhile
+    const Bytes draw = FrameBuilder(MSG_DRAW).seat(4).value(3, 0x85).token(0x30, 0x01);
+    const Bytes result = FrameBuilder(MSG_RECONNECT_RESULT).value(3, 1).token(0x77, 0x77);
+    const Bytes cut = FrameBuilder(MSG_DRAW).seat(4).value(3, 0x86).token(0x30, 0x02);
+    server.send(draw);
+    server.send(result);
+    server.send(Bytes(cut.begin(), cut.begin() + 100));
+    ASSERT_TRUE(WaitFor([] { return RecvWaiting(state.rings) == 2 * frameSize + 100; }));
+
+    ReconnectToServer(state.loginFrame);
+    EXPECT_EQ(state.loginFrame[260], 0x30);
+    EXPECT_EQ(state.loginFrame[261], 0x01);
+    ASSERT_EQ(RecvWaiting(state.rings), 2 * frameSize);
+    Bytes waiting;
+    for (int i = 0; i < 2 * frameSize; ++i) waiting.push_back(state.rings.recvRing((state.rings.recvRead + i) % ringSize));
+    Bytes both = draw;
+    both.insert(both.end(), result.begin(), result.end());
+    EXPECT_EQ(waiting, both);
+    EXPECT_EQ(dispatch::state.sessionToken(0), 0x21) << "the token held stays until the frame is carried out";
+
+    // Nothing but a reconnect result waiting: the token held.
+    DropWaitingFrames(state.rings);
+    AppendToReceiveRing(platform::Bytes(result.begin(), result.end()));
+    ReconnectToServer(state.loginFrame);
+    EXPECT_EQ(state.loginFrame[260], 0x21);
+    EXPECT_EQ(state.loginFrame[261], 0x43);
 }
 
 TEST_F(Reconnect, AnAttemptWhileTheLastOneStillWaitsForTheProxyIsSkipped) {

@@ -21,6 +21,7 @@
 
 #include "frame.h"
 #include "rules.h"
+#include "server.h"
 #include "watch.h"
 
 using namespace table_server;
@@ -94,6 +95,10 @@ struct Client {
     int illegalSent = 0;
     bool cheatedThisHand = false;
     bool leaveAfterNextTurn = false;
+    // The link is cut before the frame this holds for: that frame and every
+    // later one on the link are lost to the seat (cut is set).
+    std::function<bool(const Frame&)> cutBefore;
+    bool cut = false;
     uint32_t noise = 12345;  // a small deterministic generator for Fuzz
 
     uint8_t nextNoise() {
@@ -268,10 +273,20 @@ struct Client {
     }
 
     void handle(const Frame& f) {
+        if (cut) return;
+        if (cutBefore && cutBefore(f)) {
+            cut = true;
+            cutBefore = nullptr;
+            return;
+        }
         const int type = frameType(f);
-        if (type != MSG_RECONNECT_RESULT && type != MSG_LOGIN) {
-            if (tokenSeen && (f[kTokenByte] != token[0] || f[kTokenByte + 1] != token[1]))
-                problem("session token changed");
+        if (type != MSG_RECONNECT_RESULT) {
+            // Every frame to a seat has a token of its own, the one before
+            // plus 1: a gap or a repeat is a frame lost or taken twice.
+            const uint16_t last = static_cast<uint16_t>((token[0] << 8) | token[1]);
+            const uint16_t now = static_cast<uint16_t>((f[kTokenByte] << 8) | f[kTokenByte + 1]);
+            if (tokenSeen && now != static_cast<uint16_t>(last + 1))
+                problem("token " + std::to_string(now) + " after " + std::to_string(last) + ": a frame lost or taken twice");
         }
         if (type != MSG_RECONNECT_RESULT) {
             token[0] = f[kTokenByte];
@@ -423,6 +438,21 @@ struct Client {
                                               [type](const Frame& f) { return frameType(f) == type; }));
     }
 };
+
+// A reconnect request under the name with the token, from a connection of
+// its own: the server's answer (value(3) of its reconnect result), -1 when
+// none came.
+int reconnectWith(int port, const std::string& name, uint8_t a, uint8_t b) {
+    Client other;
+    other.mode = Mode::Silent;
+    QObject::connect(&other.socket, &QTcpSocket::readyRead, [&other] { other.read(); });
+    other.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    Frame re = makeFrame(MSG_RECONNECT, 0);
+    putText(re, 16, 16, name);
+    setToken(re, a, b);
+    other.send(re, false);
+    return waitUntil([&] { return other.reconnectResult >= 0; }, 5000) ? other.reconnectResult : -1;
+}
 
 class TableServer : public ::testing::Test {
 protected:
@@ -695,16 +725,7 @@ TEST_F(TableServer, RelaysChatAndTakesAReconnectingSeatBack) {
     ASSERT_TRUE(waitUntil([&] { return back.reconnectResult >= 0; }, 5000));
     EXPECT_EQ(back.reconnectResult, 1);
 
-    Client wrong;
-    wrong.mode = Mode::Silent;
-    QObject::connect(&wrong.socket, &QTcpSocket::readyRead, [&wrong] { wrong.read(); });
-    wrong.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-    Frame bad = makeFrame(MSG_RECONNECT, 0);
-    putText(bad, 16, 16, lost.name);
-    setToken(bad, static_cast<uint8_t>(t0 ^ 0xFF), t1);
-    wrong.send(bad, false);
-    ASSERT_TRUE(waitUntil([&] { return wrong.reconnectResult >= 0; }, 5000));
-    EXPECT_EQ(wrong.reconnectResult, 0);
+    EXPECT_EQ(reconnectWith(port, lost.name, static_cast<uint8_t>(t0 ^ 0xFF), t1), 0);
 
     ASSERT_TRUE(waitForExit());
     EXPECT_EQ(server.exitCode(), 0);
@@ -950,6 +971,74 @@ const Client* seatWithMask(const std::vector<std::unique_ptr<Client>>& clients, 
     for (const auto& c : clients)
         if (c->mask == mask) return c.get();
     return nullptr;
+}
+
+// A seat's link is cut before frames the server sent it, which are lost:
+// its own draw (in the middle of the deal's draws and in play), another
+// seat's discard, its turn. Each time it comes back with the token of the
+// last frame it took in, and the server sends again everything after that
+// frame, in order: the seat's stream has no gap and no repeat, it answers
+// the turns it missed in time, and its hand stays the one the others see.
+TEST_F(TableServer, AReconnectingSeatIsSentAgainEverythingAfterTheFrameItTookInLast) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "3", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5", "--log", log});
+    seatFour();
+    Client& c = *clients.back();
+    ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    int seen = 0;
+    auto nth = [&seen](int n, auto pred) {
+        return [&seen, n, pred](const Frame& f) { return pred(f) && ++seen == n; };
+    };
+    const uint8_t mask = c.mask;
+    auto ownDraw = [mask](const Frame& f) { return frameType(f) == MSG_DRAW && frameSeat(f) == mask; };
+    const std::vector<std::function<bool(const Frame&)>> cuts = {
+        nth(1, ownDraw),
+        nth(4, ownDraw),
+        nth(3, [mask](const Frame& f) { return frameType(f) == MSG_DISCARD && frameSeat(f) != mask; }),
+        nth(2, [](const Frame& f) { return frameType(f) == MSG_TURN && valueOf(f, 0) != 0; }),
+        nth(8, [](const Frame& f) { return frameType(f) == MSG_TURN; }),
+    };
+    // A reconnect under the seat's name with the token that many frames
+    // before the last one it took in; the server's answer.
+    auto reconnectBehind = [&](int behind) {
+        const uint16_t t = static_cast<uint16_t>(((c.token[0] << 8) | c.token[1]) - behind);
+        return reconnectWith(port, c.name, static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t & 0xFF));
+    };
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        seen = 0;
+        c.cutBefore = cuts[k];
+        ASSERT_TRUE(waitUntil([&] { return c.cut; }, 20000)) << "cut " << k;
+        c.socket.abort();
+        if (k + 1 == cuts.size()) {
+            // While the server waits for the seat's answer: a token it was
+            // never sent, and one from before the frames the server keeps to
+            // send again, bring no seat back.
+            ASSERT_GT(c.received.size(), kReplayFrames + 10);
+            EXPECT_EQ(reconnectBehind(-30000), 0);
+            EXPECT_EQ(reconnectBehind(static_cast<int>(kReplayFrames) + 1), 0);
+        }
+        c.inbox.clear();
+        c.cut = false;
+        c.reconnectResult = -1;
+        c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, c.name);
+        c.send(re);  // with the token of the last frame taken in
+        ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000)) << "cut " << k;
+        EXPECT_EQ(c.reconnectResult, 1) << "cut " << k;
+    }
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 2) << output;  // the two reconnects with tokens that name nothing to go on from
+    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
+    expectHandsAgree(3);
+    const std::string text = logText(log);
+    EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
+    size_t replays = 0;
+    for (size_t at = text.find("reconnected "); at != std::string::npos; at = text.find("reconnected ", at + 1)) ++replays;
+    EXPECT_EQ(replays, cuts.size());
 }
 
 TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSees) {

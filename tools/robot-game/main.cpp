@@ -14,7 +14,7 @@ namespace {
 const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
-    "                  [--video] [--late-answer SECONDS]\n"
+    "                  [--video] [--late-answer SECONDS] [--cut-links N]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -35,6 +35,11 @@ const char* const usage =
     "--video runs the video relay beside the server and gives every robot the\n"
     "test-pattern camera; a game then passes only if frames flowed both ways\n"
     "between every pair of seats (the relay's link lines follow the game line).\n"
+    "--cut-links N cuts the first robot's link N times a game, at random points of\n"
+    "hands (through a relay in this program, before or partway into a frame the\n"
+    "server sent it); the game then also needs every cut taken back by a reconnect\n"
+    "and nothing played for that seat by the server's time-out (one more line per\n"
+    "game: link cuts of robot1 ...).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
     "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
             else if (a == "--time-scale") options.timeScale = v;
             else if (a == "--limit") options.limitSeconds = v;
             else if (a == "--late-answer") options.lateAnswerSeconds = v;
+            else if (a == "--cut-links" && v == static_cast<int>(v)) options.cutLinks = static_cast<int>(v);
             else {
                 std::fputs(usage, stderr);
                 return 2;
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         if (o.watched) std::printf("%s\n", o.watcher.summary().c_str());
+        if (options.cutLinks > 0) std::printf("%s\n", o.cuts.summary().c_str());
         for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
         for (const auto& u : o.usage)
             std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);

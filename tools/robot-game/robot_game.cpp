@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "platform/profile.h"
@@ -107,6 +110,127 @@ std::vector<pid_t> processesOf(const std::vector<std::string>& programs) {
 // robot's client then finds its hall gone and ends too.
 void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
+// A relay between one client and the server that cuts the link at random
+// points of hands. The client connects to it as to the server (again after
+// every cut, with its reconnect request); it opens a link of its own to the
+// server for each. Bytes from the client pass as they come; the server's
+// frames pass whole, and before passing one it may cut: the client then
+// gets nothing of that frame or a random part of it, and the link goes both
+// ways at once, so that frame and whatever the server sends after it on the
+// old link are lost. What the client sent before the cut still reaches the
+// server, as it would have been on its way. Cuts fall only on frames of
+// play (draws, flowers, discards, turns and claims after the client's deal
+// and before the hand's end), when the client is surely in its hand and
+// reconnects rather than leaving the table.
+class LinkCutter {
+public:
+    LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome)
+        : serverPort_(serverPort), outcome_(outcome), rng_(seed * 0x9E3779B97F4A7C15ULL + 31) {
+        outcome_.wanted = cuts;
+        // At least 40 such frames reach a seat in a hand, many more in a
+        // long one: the gaps spread the cuts over the game's hands.
+        meanGap_ = std::max(2, 40 * std::max(1, hands) / std::max(1, cuts));
+        untilCut_ = nextGap();
+        listener_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = listener_.nextPendingConnection()) open(s);
+        });
+    }
+    ~LinkCutter() {
+        drop(client_);
+        drop(server_);
+    }
+    int port() const { return listener_.serverPort(); }
+
+private:
+    int nextGap() { return std::uniform_int_distribution<int>(1, 2 * meanGap_ - 1)(rng_); }
+
+    static void drop(QTcpSocket*& socket) {
+        if (!socket) return;
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+        socket = nullptr;
+    }
+
+    void open(QTcpSocket* client) {
+        drop(client_);
+        drop(server_);
+        inbox_.clear();
+        client_ = client;
+        server_ = new QTcpSocket;
+        client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        server_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(client_, &QTcpSocket::readyRead, [this] {
+            if (server_) server_->write(client_->readAll());
+        });
+        QObject::connect(server_, &QTcpSocket::readyRead, [this] { fromServer(); });
+        QObject::connect(client_, &QTcpSocket::disconnected, [this] { close(); });
+        QObject::connect(server_, &QTcpSocket::disconnected, [this] { close(); });
+        // Bytes written while the link to the server is being opened wait in
+        // its buffer and go once it is open.
+        server_->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(serverPort_));
+    }
+
+    // Either end closed: the other end goes too, after what it was sent.
+    void close() {
+        for (QTcpSocket* s : {client_, server_}) {
+            if (!s) continue;
+            s->disconnect();
+            s->disconnectFromHost();
+            s->deleteLater();
+        }
+        client_ = server_ = nullptr;
+    }
+
+    void fromServer() {
+        const QByteArray chunk = server_->readAll();
+        inbox_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+        while (client_ && inbox_.size() >= static_cast<std::size_t>(kFrameSize)) {
+            const std::string frame = inbox_.substr(0, kFrameSize);
+            inbox_.erase(0, kFrameSize);
+            const auto at = [&](int i) { return static_cast<uint8_t>(frame[static_cast<std::size_t>(i)]); };
+            const int type = at(2) * 256 + at(3);
+            const bool win = type == 7 && at(9) == 128;
+            if (type == 1) inHand_ = true;  // the client's own deal
+            if (type == 15 || type == 9 || type == 17 || type == 16 || type == 22 || win) inHand_ = false;
+            const bool ofPlay = type == 2 || type == 5 || type == 6 || type == 7 || type == 10;
+            if (inHand_ && ofPlay && !win && outcome_.made < outcome_.wanted && --untilCut_ <= 0) {
+                cut(frame);
+                return;
+            }
+            client_->write(frame.data(), kFrameSize);
+        }
+    }
+
+    void cut(const std::string& frame) {
+        untilCut_ = nextGap();
+        ++outcome_.made;
+        const int part = std::uniform_int_distribution<int>(0, 2 * kFrameSize - 1)(rng_);
+        if (part > 0 && part < kFrameSize) {
+            ++outcome_.partial;
+            client_->write(frame.data(), part);
+        }
+        client_->flush();
+        server_->write(client_->readAll());
+        server_->flush();
+        drop(client_);
+        drop(server_);
+        inbox_.clear();
+    }
+
+    int serverPort_;
+    CutOutcome& outcome_;
+    std::mt19937_64 rng_;
+    QTcpServer listener_;
+    QTcpSocket* client_ = nullptr;
+    QTcpSocket* server_ = nullptr;
+    std::string inbox_;
+    bool inHand_ = false;
+    int meanGap_ = 2;
+    int untilCut_ = 1;
+};
+
 }  // namespace
 
 std::string Outcome::report() const {
@@ -118,6 +242,15 @@ std::string Outcome::report() const {
     for (const auto& l : clientFaults) s << "client: " << l << "\n";
     for (const auto& l : videoFaults) s << "video: " << l << "\n";
     for (const auto& l : watcher.faults) s << "watcher: " << l << "\n";
+    for (const auto& l : cuts.faults) s << "cuts: " << l << "\n";
+    return s.str();
+}
+
+std::string CutOutcome::summary() const {
+    std::ostringstream s;
+    s << "link cuts of " << kNames[0] << ": " << made << " of " << wanted << " made (" << partial
+      << " partway into a frame), " << reconnected << " taken back by a reconnect, " << resent
+      << " frames sent again, " << timeouts << " time-outs of its seat; " << (faults.empty() ? "PASS" : "FAIL");
     return s.str();
 }
 
@@ -205,7 +338,11 @@ void checkServerLog(const std::string& logFile, Outcome& outcome) {
     }
     static const QRegularExpression frame(
         QStringLiteral("^\\s*\\d+ (in |out) seat (\\S+) \\S+\\((\\d+)\\) ([0-9a-f]*)$"));
-    std::map<std::string, std::pair<uint8_t, uint8_t>> tokens;  // seat -> token the server gave it
+    // Per seat: each token the server gave it, with the place of the last
+    // frame that carried it among the frames sent to that seat, and the
+    // place of the frame whose token the seat echoed last.
+    std::map<std::string, std::map<int, int>> tokens;
+    std::map<std::string, int> sent, echoed;
     std::string line;
     while (std::getline(in, line)) {
         if (line.find(" time-out: ") != std::string::npos) ++outcome.timeouts;
@@ -220,9 +357,10 @@ void checkServerLog(const std::string& logFile, Outcome& outcome) {
             continue;
         }
         std::copy(bytes.begin(), bytes.end(), f.begin());
+        const int token = f[kTokenByte] * 256 + f[kTokenByte + 1];
         if (!incoming) {
             ++outcome.framesOut;
-            if (seat != "-" && !tokens.count(seat)) tokens[seat] = {f[kTokenByte], f[kTokenByte + 1]};
+            if (seat != "-") tokens[seat][token] = ++sent[seat];
             continue;
         }
         ++outcome.framesIn;
@@ -232,13 +370,21 @@ void checkServerLog(const std::string& logFile, Outcome& outcome) {
             outcome.gridFaults.push_back("seat " + seat + " sent a frame that is no client frame: " + line.substr(0, 120));
             continue;
         }
-        // Every frame after the login echoes the seat's session token, except
-        // the leave frame, which carries none.
+        // Every frame after the login echoes the session token of a frame the
+        // server sent that seat (the last one its client took in), never one
+        // older than it echoed before; the leave frame carries none. A token
+        // out of place is a frame shifted.
         const bool leave = type == 16 && f[15] == 0;
         const auto t = tokens.find(seat);
-        if (seat != "-" && !leave && type != 18 && type != 28 && t != tokens.end() &&
-            (f[kTokenByte] != t->second.first || f[kTokenByte + 1] != t->second.second))
-            outcome.gridFaults.push_back("seat " + seat + " lost its session token: " + line.substr(0, 120));
+        if (seat != "-" && !leave && type != 18 && type != 28 && t != tokens.end()) {
+            const auto given = t->second.find(token);
+            if (given == t->second.end())
+                outcome.gridFaults.push_back("seat " + seat + " lost its session token: " + line.substr(0, 120));
+            else if (given->second < echoed[seat])
+                outcome.gridFaults.push_back("seat " + seat + " went back to an older session token: " + line.substr(0, 120));
+            else
+                echoed[seat] = given->second;
+        }
     }
 }
 
@@ -373,6 +519,39 @@ void checkWatchedHands(const std::string& logFile, const std::string& watcherDir
         }
         if (w.faults.size() == before) ++w.handsChecked;
     }
+}
+
+void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcome& outcome) {
+    CutOutcome& c = outcome.cuts;
+    std::ifstream in(logFile);
+    static const QRegularExpression seated(QStringLiteral(" seated (\\d) (\\S+)$"));
+    static const QRegularExpression reconnected(QStringLiteral(" reconnected (\\d): (\\d+) frames sent again$"));
+    static const QRegularExpression timeout(QStringLiteral(" time-out: (?:seat (\\d) |.*, seats ([\\d ]+)$)"));
+    std::string line;
+    QString seat;
+    while (std::getline(in, line)) {
+        const QString l = QString::fromStdString(line);
+        if (const auto m = seated.match(l); m.hasMatch() && m.captured(2).toStdString() == name) seat = m.captured(1);
+        if (seat.isEmpty()) continue;
+        if (const auto m = reconnected.match(l); m.hasMatch() && m.captured(1) == seat) {
+            ++c.reconnected;
+            c.resent += m.captured(2).toInt();
+        }
+        if (const auto m = timeout.match(l); m.hasMatch()) {
+            const QStringList seats = m.captured(1).isEmpty() ? m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                                              : QStringList{m.captured(1)};
+            if (seats.contains(seat)) ++c.timeouts;
+        }
+    }
+    if (seat.isEmpty()) c.faults.push_back(name + " was never seated");
+    if (c.made < c.wanted)
+        c.faults.push_back("only " + std::to_string(c.made) + " of " + std::to_string(c.wanted) +
+                           " link cuts made before the game ended (more hands give more room)");
+    if (c.reconnected != c.made)
+        c.faults.push_back(std::to_string(c.made) + " links cut, " + std::to_string(c.reconnected) +
+                           " taken back by a reconnect");
+    if (c.timeouts > 0)
+        c.faults.push_back("the server stopped waiting for the cut seat " + std::to_string(c.timeouts) + " times");
 }
 
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
@@ -520,6 +699,11 @@ Outcome play(const Options& options) {
         }
     }
 
+    // The first robot reaches the server through the link cutter.
+    std::unique_ptr<LinkCutter> cutter;
+    if (options.cutLinks > 0)
+        cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
+
     // One hall per seat, each with a title and caption of this table alone.
     const std::string tag = std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(port);
     std::vector<std::unique_ptr<QProcess>> halls;
@@ -539,7 +723,8 @@ Outcome play(const Options& options) {
         programs.push_back(fs::weakly_canonical(seat / "dorvana").string());
         const std::string title = "Vantor山庄 " + tag + " " + std::to_string(i + 1);
         const std::string caption = "Dorvana麻将 " + tag + " " + std::to_string(i + 1);
-        const std::string line = std::string(kNames[i]) + "$robot-ticket$127.0.0.1$" + std::to_string(port) +
+        const int seatPort = cutter && i == 0 ? cutter->port() : port;
+        const std::string line = std::string(kNames[i]) + "$robot-ticket$127.0.0.1$" + std::to_string(seatPort) +
                                  "$本地牌桌$0$$0$$$1$" + title + "$" + caption + "$";
         auto hall = std::make_unique<QProcess>();
         hall->setProcessEnvironment(env);
@@ -738,6 +923,7 @@ Outcome play(const Options& options) {
 
     checkServerLog(logFile, outcome);
     checkResultsFiles(seatDirs, names, outcome);
+    if (cutter) checkCutSeatLog(logFile, kNames[0], outcome);
     if (options.video) {
         // The relay's totals, once the clients are gone or still at the table.
         ::kill(static_cast<pid_t>(relay.processId()), SIGTERM);

@@ -38,6 +38,22 @@ struct Options {
     // seconds late (its client is stopped meanwhile), past the watcher's own
     // countdown; 0 for never.
     double lateAnswerSeconds = 0;
+    int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
+};
+
+// What became of the link cuts (Options::cutLinks): the first robot's client
+// reaches the server through a relay in this program, which cuts the link
+// in the middle of hands, just before (or partway into) a frame the server
+// sent it, so that frame and whatever followed are lost with the link.
+struct CutOutcome {
+    int wanted = 0;
+    int made = 0;            // links cut
+    int partial = 0;         // of those, cut partway into a frame
+    int reconnected = 0;     // reconnects the server took back (its log)
+    int resent = 0;          // frames the server sent again after them
+    int timeouts = 0;        // questions to the cut seat the server stopped waiting for
+    std::vector<std::string> faults;
+    std::string summary() const;  // one line for the game's report
 };
 
 // What became of the watcher (Options::watchSeat).
@@ -71,6 +87,7 @@ struct Outcome {
     std::vector<std::string> videoFaults;    // with video: pairs of seats between which no frame flowed
     bool watched = false;
     WatcherOutcome watcher;
+    CutOutcome cuts;
     // Each client's use of the machine over the game, from /proc just before
     // it is ended: processor time (user and system) and peak resident memory.
     struct Usage {
@@ -81,7 +98,7 @@ struct Outcome {
     std::vector<Usage> usage;
     bool passed() const {
         return ended && refusals.empty() && gridFaults.empty() && resultFaults.empty() && clientFaults.empty() &&
-               videoFaults.empty() && watcher.faults.empty();
+               videoFaults.empty() && watcher.faults.empty() && cuts.faults.empty();
     }
     std::string report() const;  // every fault, one a line
 };
@@ -119,5 +136,9 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
 // each seat's hand record, from the watcher's debug log in watcherDir and
 // the server's "revealed seat" lines; from the hand it was shown on.
 void checkWatchedHands(const std::string& logFile, const std::string& watcherDir, Outcome& outcome);
+// The cut seat's part of the server's log: each cut taken back by a
+// reconnect, and nothing played for the seat by time-out. name: its login
+// name; outcome.cuts.made: the cuts made.
+void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcome& outcome);
 
 }  // namespace robot_game

@@ -103,12 +103,31 @@ void passOnToWatchers(int seat, const Frame& f) {
     }
 }
 
+// The token of the seat's n-th frame (from 0).
+uint16_t tokenOf(const Seat& s, uint64_t n) {
+    return static_cast<uint16_t>(((s.token[0] << 8) | s.token[1]) + n);
+}
+
 void sendTo(int seat, Frame f) {
     Seat& s = state.seats[seat];
-    setToken(f, s.token[0], s.token[1]);
+    const uint16_t token = tokenOf(s, s.framesSent++);
+    setToken(f, static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token & 0xFF));
+    s.sentLast.push_back(f);
+    if (s.sentLast.size() > kReplayFrames) s.sentLast.pop_front();
     logFrame("out", seat, f);
     if (s.online) writeRaw(s.socket, f);
     passOnToWatchers(seat, f);
+}
+
+// How many frames the seat was sent after the one whose token a reconnect
+// echoes; -1 when that token names no frame that can be sent again from
+// there (never sent, or too long ago).
+int framesAfter(const Seat& s, uint8_t a, uint8_t b) {
+    if (s.framesSent == 0) return -1;
+    const uint16_t last = tokenOf(s, s.framesSent - 1);
+    const uint16_t after = static_cast<uint16_t>(last - ((a << 8) | b));
+    if (after >= s.framesSent || after > s.sentLast.size()) return -1;
+    return after;
 }
 
 void sendAll(const Frame& f) {
@@ -766,13 +785,14 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
 void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     if (acceptWatcherReconnect(socket, conn, f)) return;
     const std::string name = getText(f, 16, 16);
-    int seat = -1;
+    int seat = -1, lost = -1;
     for (int i = 0; i < 4; ++i)
-        if (state.seats[i].taken && !state.seats[i].left && state.seats[i].name == name &&
-            state.seats[i].token[0] == f[kTokenByte] && state.seats[i].token[1] == f[kTokenByte + 1])
+        if (state.seats[i].taken && !state.seats[i].left && state.seats[i].name == name) {
             seat = i;
+            lost = framesAfter(state.seats[i], f[kTokenByte], f[kTokenByte + 1]);
+        }
     Frame r = makeFrame(MSG_RECONNECT_RESULT, 0);
-    if (seat < 0 || state.phase == Phase::Lobby || state.phase == Phase::Done) {
+    if (seat < 0 || lost < 0 || state.phase == Phase::Lobby || state.phase == Phase::Done) {
         refuse(-1, f, "no seat with that name and session token");
         setValue(r, 3, 0);
         logFrame("out", -1, r);
@@ -787,16 +807,19 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     conn.seat = seat;
     r[kSeatByte] = maskOf(seat);
     setValue(r, 3, 1);
-    sendTo(seat, r);
-    logLine("reconnected " + std::to_string(seat));
-    // An answer still awaited from this seat is asked for again, since the
-    // question may have been lost with the old connection.
-    const bool awaited = (state.phase == Phase::Turn && state.turnSeat == seat) ||
-                         (state.phase == Phase::Claims && s.offer && !s.answered);
-    if (awaited) {
-        Frame t = makeFrame(MSG_TURN, maskOf(seat));
-        setValue(t, 0, s.offer);
-        sendTo(seat, t);
+    // The answer is no frame of the seat's stream: it carries the token the
+    // request echoed, and a later reconnect never gets it again.
+    setToken(r, f[kTokenByte], f[kTokenByte + 1]);
+    logFrame("out", seat, r);
+    writeRaw(socket, r);
+    logLine("reconnected " + std::to_string(seat) + ": " + std::to_string(lost) + " frames sent again");
+    // What went out after the frame the client took in last was lost with
+    // the old link (or never sent while the seat was away): it goes again,
+    // in order, before anything new. An answer the server still waits for
+    // is asked for by its question among them, or was taken in already.
+    for (size_t i = s.sentLast.size() - static_cast<size_t>(lost); i < s.sentLast.size(); ++i) {
+        logFrame("out", seat, s.sentLast[i]);
+        writeRaw(socket, s.sentLast[i]);
     }
 }
 
@@ -1060,10 +1083,21 @@ void handleDisconnect(QTcpSocket* socket) {
     // During a game the seat plays on by time-outs and may reconnect.
 }
 
+namespace {
+// The seats a time-out answers for, for its note: ", seats 1 3".
+template <class Pred>
+std::string seatsWhere(Pred pred) {
+    std::string list;
+    for (int i = 0; i < 4; ++i)
+        if (pred(state.seats[i])) list += " " + std::to_string(i);
+    return list.empty() ? list : ", seats" + list;
+}
+}  // namespace
+
 void handleTimeout() {
     switch (state.phase) {
     case Phase::Bets:
-        logLine("time-out: dealer bets");
+        logLine("time-out: dealer bets" + seatsWhere([](const Seat& s) { return !s.betAnswered; }));
         for (Seat& s : state.seats) s.betAnswered = true;
         return deal();
     case Phase::Turn: {
@@ -1077,7 +1111,7 @@ void handleTimeout() {
         return discard(state.turnSeat, tile);
     }
     case Phase::Claims:
-        logLine("time-out: claims pass");
+        logLine("time-out: claims pass" + seatsWhere([](const Seat& s) { return s.offer && !s.answered; }));
         for (Seat& s : state.seats)
             if (s.offer && !s.answered) {
                 s.answered = true;
@@ -1085,7 +1119,7 @@ void handleTimeout() {
             }
         return resolveClaims();
     case Phase::Ready:
-        logLine("time-out: ready");
+        logLine("time-out: ready" + seatsWhere([](const Seat& s) { return s.online && !s.ready; }));
         return startHand();
     case Phase::Closing:
         return finish(0);

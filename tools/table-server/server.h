@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
@@ -49,7 +50,13 @@ struct Seat {
     bool left = false;
     QTcpSocket* socket = nullptr;
     std::string name;
+    // Every frame to the seat has a session token of its own: the first the
+    // two bytes from the seed, each later one the one before plus 1 (two
+    // bytes, high byte first, modulo 65536). The client echoes the token of
+    // the last frame it took in, so a reconnect says where its stream broke.
     uint8_t token[2] = {0, 0};
+    uint64_t framesSent = 0;      // frames sent to the seat (or meant for it while it was away)
+    std::deque<Frame> sentLast;   // the last kReplayFrames of them, to send again after a reconnect
     int64_t balance = 0;
     rules::Hand hand;
     rules::Tile lastDrawn = 0;
@@ -116,6 +123,10 @@ void handleTimeout();
 // Tiles kept back at the end of the wall: when no more than this many are
 // left, nobody draws again and the hand is drawn.
 constexpr size_t kWallReserve = 16;
+// The frames a seat is sent again at most after a reconnect: fewer than the
+// 128 a client's receive ring holds, so that the replay never floods it. A
+// reconnect that names an older frame is refused.
+constexpr size_t kReplayFrames = 100;
 // A seat whose balance falls below this many coins cannot play on.
 constexpr int64_t kMinBalance = 10 * rules::kStake;
 // A seat's chat lines are relayed at most once a second: every line goes to
