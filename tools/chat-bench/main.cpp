@@ -160,8 +160,13 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) records = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--shown") == 0) shown = true;
         else {
-            std::fprintf(stderr, "usage: chat-bench [--lines N] [--block B] [--chats C] [--records R] [--shown]\n");
-            return 2;
+            const bool help = std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0;
+            std::fprintf(help ? stdout : stderr,
+                         "usage: chat-bench [--lines N] [--block B] [--chats C] [--records R] [--shown]\n"
+                         "  N chat lines (10000) timed B at a time (1000), resident memory after 100 and N;\n"
+                         "  then C invalid GBK chats (4000) and R random player records (3000), mixed,\n"
+                         "  resident memory every 1000 frames; --shown shows the chat history window.\n");
+            return help ? 0 : 2;
         }
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
