@@ -34,11 +34,12 @@
 #include "resources/forms/main_form.h"
 #include "resources/forms/talk.h"
 #include "session/rings.h"
+#include "session/socket_events.h"
 #include "session/state.h"
 
 namespace {
 
-using Frame = std::vector<uint8_t>;
+using Frame = platform::Bytes;
 
 Frame frameOf(int type, uint8_t seat) {
     Frame f(session::frameBytes, 0);
@@ -57,12 +58,8 @@ Frame chatFrame(uint8_t sender, const std::string& utf8) {
 // As the socket's arrival event and the receive pump: into the ring, decoded,
 // dispatched; then the events that came meanwhile.
 void receive(const Frame& frame) {
-    session::Rings& r = session::state.rings;
-    for (uint8_t b : frame) {
-        r.recvRing(r.recvWrite) = b;
-        r.recvWrite = (r.recvWrite + 1) % session::ringSize;
-    }
-    session::ReadServerFrame(r);
+    session::AppendToReceiveRing(frame);
+    session::ReadServerFrame(session::state.rings);
     try {
         dispatch::HandleServerCommand(session::state.rinfo);
     } catch (const std::exception&) {
