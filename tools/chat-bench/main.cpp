@@ -29,6 +29,7 @@
 #include "model/state.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "resources/forms/main_form.h"
@@ -104,8 +105,8 @@ void chatLines(int lines, int block) {
             start = std::chrono::steady_clock::now();
         }
     }
-    std::printf("resident memory after 100 chat lines: %.1f MB; after %d: %.1f MB\n", after100 / 1024.0, lines,
-                residentKb() / 1024.0);
+    if (after100 >= 0) std::printf("resident memory after 100 chat lines: %.1f MB; ", after100 / 1024.0);
+    std::printf("after %d: %.1f MB\n", lines, residentKb() / 1024.0);
     std::fflush(stdout);
 }
 
@@ -184,5 +185,8 @@ int main(int argc, char** argv) {
 
     if (lines > 0) chatLines(lines, block);
     if (chats + records > 0) hostileLink(chats, records);
+    // Ends at once, as the client does: its windows are not torn down one by one.
+    std::fflush(stdout);
+    platform::endAtEventEdge(0, "");
     return 0;
 }
