@@ -23,7 +23,7 @@ namespace chat {
 // A received message takes one to five lines of 46 columns, so this is at
 // least 400 messages, hours of a talkative table and far more than anyone
 // scrolls back through in a window of some fifteen lines, while the list
-// stays a few hundred kilobytes and a new line costs the same however long
+// stays about half a megabyte and a new line costs the same however long
 // the evening has been.
 constexpr int historyLimit = 2000;
 
