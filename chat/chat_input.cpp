@@ -1,5 +1,6 @@
 #include "chat/chat_input.h"
 
+#include "chat/chat_windows.h"
 #include "chat/state.h"
 #include "model/state.h"
 #include "platform/failure.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int16_t keyEnter = 13;
 constexpr int16_t keyBackspace = 8;
-constexpr int historyLimit = 100;
+constexpr int clearedAbove = 100;  // typed into the box, a longer history is emptied
 const std::string tooFast = "（发送消息太快！）";
 
 // Spaces at both ends removed (only spaces, as the chat box's blanks).
@@ -79,14 +80,14 @@ std::string OpenText(const std::string& body) { return session::state.player(0).
 void Chat_KeyPress(int16_t& keyAscii) {
     forms::MainForm& f = *forms::mainForm;
     platform::ListBox& history = forms::talk->Text1;
-    if (history.listCount() > historyLimit) history.clear();
+    if (history.listCount() > clearedAbove) history.clear();
 
     if (keyAscii == keyEnter && session::state.watchMode == 0) {
         if (state.chatArmed == -1) {
             SendFromChatBox(f);
         } else if (!f.Chat.text().empty()) {
             history.addItem(tooFast);
-            history.setTopIndex(history.listCount() - 1);
+            ShowNewestHistoryLine();
         }
     }
     if (keyAscii == keyBackspace && !state.whisperPrefix.empty()) {

@@ -125,6 +125,12 @@ void PlaceChatWindow(platform::Form& window) {
     }
 }
 
+void ShowNewestHistoryLine() {
+    platform::ListBox& history = forms::talk->Text1;
+    for (int over = history.listCount() - historyLimit; over > 0; --over) history.removeItem(0);
+    history.setTopIndex(history.listCount() - 1);
+}
+
 void ShowTalkWindow() {
     forms::Talk& talk = *forms::talk;
     talk.show();

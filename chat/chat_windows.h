@@ -19,6 +19,18 @@ class Form;
 
 namespace chat {
 
+// The most lines the chat history keeps: once it holds more, the oldest go.
+// A received message takes one to five lines of 46 columns, so this is at
+// least 400 messages, hours of a talkative table and far more than anyone
+// scrolls back through in a window of some fifteen lines, while the list
+// stays about half a megabyte and a new line costs the same however long
+// the evening has been.
+constexpr int historyLimit = 2000;
+
+// After lines were added to the chat history: drops its oldest lines beyond
+// historyLimit, then scrolls it so that its last line is the top line shown.
+void ShowNewestHistoryLine();
+
 // Places Talk or huifu over the table: 66 % down and 30 % across the table
 // area, or in the small layout 60 % down and 22 % across the main window.
 void PlaceChatWindow(platform::Form& window);

@@ -733,6 +733,11 @@ ListBox::ListBox(Container& container, std::string name) : Control(container, st
     // original platform does, not shortened with an ellipsis.
     w->setTextElideMode(Qt::ElideNone);
     w->setFrameShape(QFrame::NoFrame);
+    // Every line of a list box is one font's line high. The list then lays
+    // out its lines by measuring one of them: it lays them all out again
+    // after each line added or removed and before each scroll, and measuring
+    // every line each time made adding a line cost as much as the whole list.
+    w->setUniformItemSizes(true);
     attach(w);
 }
 

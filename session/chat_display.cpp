@@ -1,5 +1,6 @@
 #include "session/chat_display.h"
 
+#include "chat/chat_windows.h"
 #include "chat/filter_chat.h"
 #include "layout/layout.h"
 #include "model/sound.h"
@@ -82,7 +83,7 @@ void ShowChatFrame(MessageInfo& rinfo, const platform::Array<uint8_t, 0, 271>& f
 
     platform::ListBox& history = forms::talk->Text1;
     model::AddWrappedLines(history, text, historyColumns);
-    history.setTopIndex(history.listCount() - 1);
+    chat::ShowNewestHistoryLine();
 
     layout::PostSysmsg(platform::leftCharacters(text, lineCharacters));
     if (sender != 0) state.chatBlink = 8;

@@ -1,9 +1,12 @@
 // Received chat frames of each kind through the frame decoder: the history
 // wrapped at 46 columns, the two message lines, the own name, the word
 // filter, the blink of the chat button and the voices of quick phrases.
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <filesystem>
 #include <fstream>
 
+#include "chat/chat_windows.h"
 #include "model/sound.h"
 #include "platform/application.h"
 #include "platform/sound_device.h"
@@ -72,6 +75,53 @@ TEST_F(ReceivedChat, HistoryScrollsToItsLastLine) {
     const auto& history = forms::talk->Text1;
     ASSERT_EQ(history.listCount(), 40);
     EXPECT_GT(history.topIndex(), 0);
+}
+
+// The history keeps a bounded number of lines: once more arrive, the oldest
+// go and the newest stay, in the order they came.
+TEST_F(ReceivedChat, HistoryKeepsItsNewestLinesInOrder) {
+    const int extra = 30;
+    const int received = chat::historyLimit + extra;
+    for (int i = 1; i <= received; ++i) Receive(Chat(8, "B说道: " + std::to_string(i)));
+    std::vector<std::string> newest;
+    for (int i = extra + 1; i <= received; ++i) newest.push_back("B说道: " + std::to_string(i));
+    EXPECT_EQ(History(), newest);
+    // The list still scrolls to its newest line.
+    auto* view = qobject_cast<QListView*>(forms::talk->Text1.widget());
+    const QRect newestLine = view->visualRect(view->model()->index(chat::historyLimit - 1, 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(newestLine)) << newestLine.y();
+}
+
+// Counts the sizes the list asks its delegate for: the work of laying out lines.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int asked = 0;
+};
+
+// A received line costs the same whatever the history holds: adding one
+// does not measure every line already there again.
+TEST_F(ReceivedChat, ANewLineMeasuresNoMoreInALongHistoryThanInAShortOne) {
+    auto* view = qobject_cast<QListView*>(forms::talk->Text1.widget());
+    ASSERT_NE(view, nullptr);
+    auto* delegate = new CountingDelegate(view);
+    view->setItemDelegate(delegate);
+    int sent = 0;
+    const auto measuredFor = [&](int lines) {
+        delegate->asked = 0;
+        for (int i = 0; i < lines; ++i) Receive(Chat(8, "B说道: " + std::to_string(++sent)));
+        return delegate->asked;
+    };
+    measuredFor(10);
+    const int inAShortHistory = measuredFor(10);
+    while (sent < 1000) measuredFor(1);
+    const int inALongHistory = measuredFor(10);
+    EXPECT_EQ(forms::talk->Text1.listCount(), 1010);
+    EXPECT_EQ(inALongHistory, inAShortHistory) << inAShortHistory;
 }
 
 TEST_F(ReceivedChat, QuickPhraseOfAnotherSeatPlaysItsVoiceAndTheOwnDoesNot) {
