@@ -118,8 +118,12 @@ void DecodeFrame(Rings& ring, int32_t r) {
             rinfo.itype = MSG_OWN_FLOWER_PASSED;
     }
     if (rinfo.itype == MSG_GAME_START) {
+        // The name is appended to, not replaced, and only the hand reset
+        // empties it: a server that repeats the frame without ever starting
+        // a hand must not grow it without end.
         std::string& name = state.seatNames(model::BitToIndex(rinfo.seat));
-        for (int i = 16; i <= 31 && byte(i) != 0; ++i) name += static_cast<char>(byte(i));
+        for (int i = 16; i <= 31 && byte(i) != 0 && name.size() < seatNameLimit; ++i)
+            name += static_cast<char>(byte(i));
     }
     if (rinfo.itype == MSG_CHAT) ShowChatFrame(rinfo, state.rawFrame);
 }

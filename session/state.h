@@ -1,6 +1,7 @@
 #pragma once
 // The module state of the session folder: one struct, one global instance,
 // reset by tests.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,11 @@ struct HostPort {
     std::string host;
     int32_t port = 0;
 };
+
+// The most a seat's name gathers from game-start frames: four frames' worth,
+// far beyond any login name, so that a server repeating the frame cannot
+// grow it for ever.
+constexpr std::size_t seatNameLimit = 64;
 
 struct State {
     // The receive and send rings with their indexes; they live for the

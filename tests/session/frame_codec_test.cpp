@@ -207,6 +207,11 @@ TEST_F(FrameCodec, HandStartSetsTheWindPictureAndGameStartAppendsNames) {
     Decode(FrameBuilder(MSG_GAME_START).seat(4).text(16, "0123456789abcdefXYZ"));
     EXPECT_EQ(state.seatNames(2), "alice0123456789abcdef") << "appended, at most bytes 16 to 31";
     EXPECT_EQ(state.seatNames(0), "");
+
+    // A server repeating the frame without ever starting a hand.
+    for (int i = 0; i < 1000; ++i) Decode(FrameBuilder(MSG_GAME_START).seat(4).text(16, "0123456789abcdef"));
+    EXPECT_EQ(state.seatNames(2).size(), seatNameLimit);
+    EXPECT_EQ(state.seatNames(2).substr(0, 21), "alice0123456789abcdef");
 }
 
 TEST_F(FrameCodec, FailureInsideTheDecoderKeepsTheFrameGrid) {
