@@ -79,7 +79,9 @@ private:
 // A peer talking to a relay on 127.0.0.1.
 class RelayPeer : public RelayStream {
 public:
-    explicit RelayPeer(uint16_t port) {
+    // from: the loopback address the connection comes from (any of 127.0.0.0/8).
+    explicit RelayPeer(uint16_t port, const char* from = nullptr) {
+        if (from) socket_.bind(QHostAddress(QString::fromLatin1(from)));
         socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
         attach(&socket_);
         socket_.waitForConnected(5000);
