@@ -207,6 +207,14 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         const char* logged;
     };
     auto msg = [](uint8_t type, Bytes body) { return relay::encode(type, body); };
+    auto requests = [](int n) {
+        Bytes all;
+        for (int i = 0; i < n; ++i) {
+            const Bytes one = relay::encode(relay::kRequest, relay::slotBody(1, relay::textBytes("x" + std::to_string(i))));
+            all.insert(all.end(), one.begin(), one.end());
+        }
+        return all;
+    };
     Bytes huge;
     relay::put32(huge, static_cast<uint32_t>(relay::kMaxMessage + 1));
     Bytes zero;
@@ -236,6 +244,7 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         {"a frame before the login", false, msg(relay::kFrame, relay::slotBody(1, Bytes(1000, 1))),
          "a message of 1002 bytes before the login (at most 66)"},
         {"a huge length before the login", false, huge, "a message of 262161 bytes before the login"},
+        {"requests too often", true, requests(17), "requests more often than 4 a second"},
     };
     auto a = Named("alice");
     auto b = Named("bob");
@@ -408,6 +417,9 @@ TEST_F(RelayTest, OutputWaitingForReceiversStaysWithinItsBound) {
 // One peer's flood of requests writes a bounded share of the log, and a
 // summary of what was held back; another link's frames pass meanwhile.
 TEST_F(RelayTest, APeersLogLinesAreLimitedWithASummaryOfWhatWasHeldBack) {
+    video_relay::Options o;
+    o.requestBurst = 1e9;  // the requests' own limit aside
+    Start(o);
     auto a = Named("alice");
     auto b = Named("bob");
     Link(*a, 1, *b);
@@ -433,7 +445,7 @@ TEST_F(RelayTest, APeersLogLinesAreLimitedWithASummaryOfWhatWasHeldBack) {
     // Every line held back is counted in a summary.
     const std::string log = LogText();
     long held = 0;
-    static const QRegularExpression summary(QStringLiteral("(\\d+) (more )?log lines (about mallory \\S+ )?held back"));
+    static const QRegularExpression summary(QStringLiteral("(\\d+) (more )?log lines [^\\n]*held back"));
     auto it = summary.globalMatch(QString::fromStdString(log));
     while (it.hasNext()) held += it.next().captured(1).toLong();
     EXPECT_EQ(written + held + Logged(") disconnected"), requests + 1) << "the requests and mallory's disconnection";

@@ -97,11 +97,16 @@ bool Relay::pass(LogGate& g, double burst, double perSecond) {
     return true;
 }
 
+// The address's summary is written by housekeeping, once a second at most.
+bool Relay::passHost(const std::string& host) {
+    return pass(hostGates_[host], options_.logBurst * 5, options_.logPerSecond * 2);
+}
+
 void Relay::note(Peer* p, const std::string& line) {
     const bool anonymous = !p->loggedIn;
     LogGate& g = anonymous ? anonymous_ : p->gate;
     const double scale = anonymous ? 10 : 1;
-    if (!pass(g, options_.logBurst * scale, options_.logPerSecond * scale)) return;
+    if (!pass(g, options_.logBurst * scale, options_.logPerSecond * scale) || !passHost(p->host)) return;
     if (g.held > 0) {
         log(std::to_string(g.held) + " log lines about " + (anonymous ? std::string("connections without a login") : who(p)) +
             " held back");
@@ -161,7 +166,7 @@ void Relay::sendSlot(Peer* p, int slot) {
 }
 
 void Relay::refuse(QTcpSocket* s, const std::string& host, const std::string& why) {
-    if (pass(anonymous_, options_.logBurst * 10, options_.logPerSecond * 10))
+    if (pass(anonymous_, options_.logBurst * 10, options_.logPerSecond * 10) && passHost(host))
         log("connection from " + host + " refused: " + why);
     s->abort();
     s->deleteLater();
@@ -213,6 +218,18 @@ void Relay::housekeeping() {
     if (anonymous_.held > 0 && now - anonymous_.last >= 1000) {
         log(std::to_string(anonymous_.held) + " log lines about connections without a login held back");
         anonymous_.held = 0;
+    }
+    // An address's summary once it has been quiet a second; an address
+    // quiet for longer than it takes to fill its allowance again is
+    // forgotten.
+    for (auto it = hostGates_.begin(); it != hostGates_.end();) {
+        LogGate& g = it->second;
+        if (g.held > 0 && now - g.last >= 1000) {
+            log(std::to_string(g.held) + " log lines about connections from " + it->first + " held back");
+            g.held = 0;
+        }
+        const bool idle = now - g.last > 1000 * options_.logBurst / std::max(options_.logPerSecond, 0.001);
+        it = g.held == 0 && idle && !perHost_.count(it->first) ? hostGates_.erase(it) : std::next(it);
     }
 #if defined(__GLIBC__)
     // Closed connections' buffers go back to the system, not only to the
@@ -349,6 +366,10 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         // An empty name frees the slot; any other is checked as login names are.
         if (!name.empty() && !validName(name))
             return bad(p, "a requested name longer than 64 bytes or holding control characters"), false;
+        if (!pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
+            return bad(p, "requests more often than " + std::to_string(static_cast<int>(options_.requestsPerSecond)) +
+                              " a second"),
+                   false;
         request(p, slot, name);
         break;
     }

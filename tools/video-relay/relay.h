@@ -49,10 +49,18 @@ struct Options {
     std::size_t outBudget = 32u << 20;
     // The log: per logged-in peer at most logBurst lines at once and
     // logPerSecond a second after that; lines about connections that have
-    // not logged in share one such allowance, ten times as large. What is
-    // held back is counted in a summary line.
+    // not logged in share one such allowance, ten times as large; and all
+    // connections from one address together have one of five times the
+    // burst and twice the rate (a peer that comes back under a new
+    // connection or a new name starts no allowance afresh). What is held
+    // back is counted in a summary line.
     double logBurst = 20;
     double logPerSecond = 5;
+    // Requests of one peer: at most requestBurst at once and
+    // requestsPerSecond a second after that; a peer asking more often is
+    // cut off (a client asks a handful of times at its table).
+    double requestBurst = 16;
+    double requestsPerSecond = 4;
 };
 
 // What one direction of a link carried over the relay's life.
@@ -125,6 +133,7 @@ private:
         qint64 partialSince = 0;    // when the reader last went from empty to holding bytes
         std::size_t queuedTo = 0;   // bytes of frames waiting for this peer
         LogGate gate;
+        LogGate requests;  // the request allowance, counted like the log's
     };
 
     void accept();
@@ -136,6 +145,7 @@ private:
     // A line about the peer, within its allowance.
     void note(Peer* p, const std::string& line);
     bool pass(LogGate& g, double burst, double perSecond);
+    bool passHost(const std::string& host);
     void queued(Peer* to, std::ptrdiff_t bytes);
     void readFrom(Peer* p);
     // False: bad input, already logged and the peer dropped.
@@ -171,6 +181,7 @@ private:
     std::map<std::string, int> perHost_;  // connections by address
     std::size_t held_ = 0;                // partial messages of all peers
     LogGate anonymous_;                   // lines about connections without a login
+    std::map<std::string, LogGate> hostGates_;  // lines about each address's connections
     QElapsedTimer clock_;
     QTimer housekeeping_;
     bool trimDue_ = false;
