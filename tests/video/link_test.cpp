@@ -381,7 +381,7 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
 }
 
 // A PNG of a large picture that compresses to almost nothing: one colour,
-// 8-bit grey.
+// 8-bit RGBA (5600 x 5600 decodes to 125 MB, just within what Qt allows).
 Bytes PngBomb(uint32_t side) {
     auto crc = [](const Bytes& b, std::size_t from) {
         uint32_t c = 0xFFFFFFFFu;
@@ -402,9 +402,9 @@ Bytes PngBomb(uint32_t side) {
     Bytes header;
     relay::put32(header, side);
     relay::put32(header, side);
-    header.insert(header.end(), {8, 0, 0, 0, 0});
+    header.insert(header.end(), {8, 6, 0, 0, 0});
     chunk("IHDR", header);
-    const QByteArray raw(static_cast<qsizetype>(side) * (side + 1), '\0');
+    const QByteArray raw(static_cast<qsizetype>(side) * (4 * side + 1), '\0');
     const QByteArray packed = qCompress(raw, 9).mid(4);  // a zlib stream without Qt's length
     chunk("IDAT", Bytes(packed.begin(), packed.end()));
     chunk("IEND", {});
