@@ -14,7 +14,8 @@ same while another process keeps up, all at once:
     that are not logged in, 30 send random bytes; each starts again when the
     relay closes it.
 Prints, per phase, the honest frames' latency (send to receipt, median and
-99th percentile, both directions) and the relay's peak resident memory, then
+99th percentile, both directions), the relay's peak resident memory and its
+CPU; how long five new logins during the abuse waited for their answer; and
 the relay's resident memory once the abusers have gone.
 """
 import os
@@ -36,6 +37,12 @@ FRAME_BYTES = 15000
 
 def message(kind, body=b""):
     return struct.pack(">IB", len(body) + 1, kind) + body
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def rss_kb(pid, field):
@@ -181,6 +188,21 @@ def abuser(port, stop):
     print(f"abuse: {reopened} connections closed by the relay and opened again", flush=True)
 
 
+def login_time(port):
+    """Milliseconds from connecting to the relay's answer to a login."""
+    start = time.monotonic()
+    s = socket.create_connection(("127.0.0.1", port), timeout=30)
+    s.sendall(message(LOGIN, bytes([3]) + f"newcomer{random.random()}".encode()))
+    reader = Reader()
+    while True:
+        data = s.recv(4096)
+        if not data:
+            return None
+        if any(kind == STATE for kind, _ in reader.feed(data)):
+            s.close()
+            return (time.monotonic() - start) * 1000
+
+
 def summary(latencies):
     lat = sorted(latencies)
     return (f"{len(lat)} frames, latency median {statistics.median(lat):.1f} ms, "
@@ -202,17 +224,19 @@ def main():
 
     def watch():
         while relay.poll() is None:
-            peak[0] = max(peak[0], rss_kb(relay.pid, "VmRSS"))
             try:
+                peak[0] = max(peak[0], rss_kb(relay.pid, "VmRSS"))
                 handles[0] = max(handles[0], len(os.listdir(f"/proc/{relay.pid}/fd")))
             except OSError:
-                pass
+                break  # the relay has ended
             time.sleep(0.02)
 
     threading.Thread(target=watch, daemon=True).start()
     print(f"relay at start: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident")
+    cpu = cpu_seconds(relay.pid)
     quiet = honest_phase(port, seconds)
-    print(f"quiet: {summary(quiet)}; relay peak {peak[0] / 1024:.1f} MB")
+    print(f"quiet: {summary(quiet)}; relay peak {peak[0] / 1024:.1f} MB, "
+          f"CPU {100 * (cpu_seconds(relay.pid) - cpu) / seconds:.0f}% of a core")
 
     peak[0] = 0
     pid = os.fork()
@@ -221,8 +245,19 @@ def main():
         abuser(port, lambda: time.monotonic() > deadline)
         os._exit(0)
     time.sleep(2)  # the abusers connect
+    logins = []
+    def newcomers():
+        for _ in range(5):
+            time.sleep(seconds / 6)
+            logins.append(login_time(port))
+    comer = threading.Thread(target=newcomers)
+    comer.start()
+    cpu = cpu_seconds(relay.pid)
     loud = honest_phase(port, seconds)
-    print(f"under abuse: {summary(loud)}; relay peak {peak[0] / 1024:.1f} MB, at most {handles[0]} file handles open")
+    comer.join()
+    print("under abuse, a new login answered after " + ", ".join(f"{t:.0f}" if t else "never" for t in logins) + " ms")
+    print(f"under abuse: {summary(loud)}; relay peak {peak[0] / 1024:.1f} MB, at most {handles[0]} file handles open, "
+          f"CPU {100 * (cpu_seconds(relay.pid) - cpu) / seconds:.0f}% of a core")
     os.waitpid(pid, 0)
     time.sleep(3)
     print(f"relay 3 s after the abusers went: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident, "

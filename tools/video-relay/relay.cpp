@@ -48,7 +48,7 @@ Relay::Relay(Options options) : options_(std::move(options)) {
         connectionCap_ = std::min<long>(connectionCap_, std::max<long>(1, static_cast<long>(files.rlim_cur) - kSpareHandles));
     // Login time-outs, the log's summaries, the output bound and giving
     // memory back are looked after a few times a second.
-    housekeeping_.setInterval(std::clamp(options_.loginTimeoutMs / 4, 10, 250));
+    housekeeping_.setInterval(std::clamp(options_.loginTimeoutMs / 4, 10, 40));
     connect(&housekeeping_, &QTimer::timeout, this, [this] { housekeeping(); });
     housekeeping_.start();
 }
@@ -173,7 +173,19 @@ void Relay::refuse(QTcpSocket* s, const std::string& host, const std::string& wh
 }
 
 void Relay::accept() {
-    while (QTcpSocket* s = server_.nextPendingConnection()) {
+    // New connections come at a bounded rate: past it the relay stops
+    // taking them for the rest of the tenth of a second (they wait in the
+    // system's queue), so that a storm of connections cannot crowd out the
+    // messages of the peers that are logged in.
+    const qint64 now = clock_.elapsed();
+    if (now - acceptWindow_ >= 100) {
+        acceptWindow_ = now;
+        acceptedInWindow_ = 0;
+    }
+    while (acceptedInWindow_ < options_.acceptsPerTenth) {
+        QTcpSocket* s = server_.nextPendingConnection();
+        if (!s) return;
+        ++acceptedInWindow_;
         // An IPv4 peer of the dual-stack socket is named as IPv4.
         bool v4 = false;
         const quint32 ipv4 = s->peerAddress().toIPv4Address(&v4);
@@ -205,13 +217,22 @@ void Relay::accept() {
         connect(s, &QTcpSocket::readyRead, this, [this, p] { readFrom(p); });
         connect(s, &QTcpSocket::disconnected, this, [this, p] { drop(p, "disconnected"); });
     }
+    server_.pauseAccepting();
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(1, acceptWindow_ + 100 - clock_.elapsed())), this, [this] {
+        server_.resumeAccepting();
+        accept();
+    });
 }
 
 void Relay::housekeeping() {
     const qint64 now = clock_.elapsed();
+    // A few at a time: a thousand connections that came together and time
+    // out together are closed over a second, between other peers' messages.
+    constexpr std::size_t closedAtOnce = 32;
     std::vector<Peer*> late;
     for (const auto& p : peers_)
-        if (!p->loggedIn && !p->closing && now - p->connectedAt >= options_.loginTimeoutMs) late.push_back(p.get());
+        if (!p->loggedIn && !p->closing && now - p->connectedAt >= options_.loginTimeoutMs && late.size() < closedAtOnce)
+            late.push_back(p.get());
     for (Peer* p : late)
         drop(p, "sent no login within " + std::to_string(options_.loginTimeoutMs) + " ms; connection closed");
     boundOutput();
@@ -233,10 +254,15 @@ void Relay::housekeeping() {
     }
 #if defined(__GLIBC__)
     // Closed connections' buffers go back to the system, not only to the
-    // allocator's free lists.
-    if (trimDue_) ::malloc_trim(0);
-#endif
+    // allocator's free lists (once a second at most).
+    if (trimDue_ && now - trimmedAt_ >= 1000) {
+        ::malloc_trim(0);
+        trimmedAt_ = now;
+        trimDue_ = false;
+    }
+#else
     trimDue_ = false;
+#endif
 }
 
 // The peer's reader holds what it holds: the total follows, and the time

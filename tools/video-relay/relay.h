@@ -44,6 +44,8 @@ struct Options {
     // bytes: above it the receiver holding the most is dropped.
     int maxConnections = 1024;
     int maxPerAddress = 32;
+    // New connections taken per tenth of a second at most.
+    int acceptsPerTenth = 20;
     int loginTimeoutMs = 5000;
     std::size_t partialBudget = 16u << 20;
     std::size_t outBudget = 32u << 20;
@@ -185,6 +187,9 @@ private:
     QElapsedTimer clock_;
     QTimer housekeeping_;
     bool trimDue_ = false;
+    qint64 trimmedAt_ = -1000;
+    qint64 acceptWindow_ = -1000;
+    int acceptedInWindow_ = 0;
 };
 
 }  // namespace video_relay
