@@ -342,6 +342,26 @@ TEST_F(RelayTest, ConnectionsAreCappedInAllAndPerAddressAndALoginAlwaysFindsRoom
     EXPECT_FALSE(b->closed());
 }
 
+// New connections are taken at a bounded rate; those that wait meanwhile,
+// their logins sent already, are answered once taken.
+TEST_F(RelayTest, ConnectionsBeyondTheAcceptRateWaitAndTheirLoginsAreAnswered) {
+    video_relay::Options o;
+    o.acceptsPerTenth = 1;
+    Start(o);
+    std::vector<std::unique_ptr<RelayPeer>> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(std::make_unique<RelayPeer>(relay->port()));
+        relay::Bytes body{3};
+        const std::string name = "p" + std::to_string(i);
+        body.insert(body.end(), name.begin(), name.end());
+        peers.back()->send(relay::kLogin, body);
+    }
+    for (auto& p : peers) {
+        ASSERT_TRUE(p->waitFor(relay::kState));
+        EXPECT_EQ(p->of(relay::kState).back().body, relay::Bytes{relay::kLoggedIn});
+    }
+}
+
 // A connection that does not log in within the time allowed is closed; one
 // that logged in stays.
 TEST_F(RelayTest, AConnectionWithoutALoginIsClosedAfterTheTimeAllowed) {

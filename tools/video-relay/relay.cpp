@@ -216,6 +216,9 @@ void Relay::accept() {
         peers_.push_back(std::move(peer));
         connect(s, &QTcpSocket::readyRead, this, [this, p] { readFrom(p); });
         connect(s, &QTcpSocket::disconnected, this, [this, p] { drop(p, "disconnected"); });
+        // A connection that waited among the pending ones may have sent its
+        // login already: no new bytes would announce it.
+        if (s->bytesAvailable() > 0) QMetaObject::invokeMethod(this, [this, p] { readFrom(p); }, Qt::QueuedConnection);
     }
     server_.pauseAccepting();
     QTimer::singleShot(static_cast<int>(std::max<qint64>(1, acceptWindow_ + 100 - clock_.elapsed())), this, [this] {
