@@ -180,6 +180,9 @@ void P2PSocket1_VideoRequest(int16_t slot, int16_t code) {
     const std::string peer = p.userName(slot);
     if (!SeatedPeer(peer)) {
         RefuseRequest(peer);
+        // The stranger's link goes too, so that it holds no slot a player
+        // of the table may need (a player seated later is asked for anew).
+        if (!peer.empty()) p.closeLink(slot);
         return;
     }
     p.sendFormat(slot, f.vcap1.streamFormat());

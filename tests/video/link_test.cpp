@@ -378,6 +378,8 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     };
     EXPECT_EQ(count("stream request from \"stranger\" refused"), 1) << text;
     EXPECT_EQ(count("stream request from \"top\" refused"), 1) << text;
+    // The strangers' links were closed, freeing their slots.
+    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2, 2})) << "the stranger's, the leaver's by name, the refused one";
 }
 
 // A PNG of a large picture that compresses to almost nothing: one colour,
