@@ -14,6 +14,7 @@ void wireVideoLink(forms::MainForm& f) {
     f.Timer_Vshow1.onTimer = [] { video::Timer_Vshow_Timer(1); };
     f.Timer_Vshow2.onTimer = [] { video::Timer_Vshow_Timer(2); };
     f.Timer_Vshow3.onTimer = [] { video::Timer_Vshow_Timer(3); };
+    f.Timer_Relay.onTimer = video::Timer_Relay_Timer;
 }
 
 }  // namespace app

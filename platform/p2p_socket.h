@@ -56,7 +56,8 @@ public:
     // The peer's login name ("" for a free slot or a slot out of range).
     std::string userName(int16_t slot) const;
 
-    // A peer's frame; a frame above 1 MB is dropped and never reported.
+    // A peer's frame; a frame above relay::kMaxFrame (256 KiB) is dropped and
+    // never reported.
     std::function<void(int16_t slot, const Bytes& frame)> onDataArrival;
     std::function<void(int16_t state)> onStateChanged;
     // A peer asks for the own stream in the slot (codes 14 and 15).

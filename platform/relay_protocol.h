@@ -40,10 +40,11 @@ constexpr uint8_t kAskAgain = 14;  // asked again on a link that was up
 
 constexpr std::size_t kMaxSlots = 8;
 constexpr std::size_t kMaxName = 64;
-// The largest frame a link passes to the client; the relay carries
-// messages up to kMaxMessage and closes a peer that announces more.
-constexpr std::size_t kMaxFrame = 1u << 20;
-constexpr std::size_t kMaxMessage = (2u << 20) + 16;
+// The largest frame a link carries: a camera frame (a JPEG of at most
+// 640 x 480) needs a fraction of it. Messages are at most a frame with its
+// slot and type, and a peer that announces more is cut off.
+constexpr std::size_t kMaxFrame = 256u << 10;
+constexpr std::size_t kMaxMessage = kMaxFrame + 16;
 
 struct Message {
     uint8_t type = 0;
@@ -111,7 +112,9 @@ public:
         if (start_ == buffer_.size()) {
             buffer_.clear();
             start_ = 0;
-        } else if (start_ > (1u << 20)) {
+            // A large message's room is given back once it is taken.
+            if (buffer_.capacity() > kKeptRoom) Bytes().swap(buffer_);
+        } else if (start_ > kKeptRoom) {
             buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
             start_ = 0;
         }
@@ -119,12 +122,17 @@ public:
     }
     bool bad() const { return bad_; }
     void clear() {
-        buffer_.clear();
+        Bytes().swap(buffer_);
         start_ = 0;
         bad_ = false;
     }
+    // Bytes received and not yet taken as whole messages.
+    std::size_t pending() const { return buffer_.size() - start_; }
+    // The length the next message announces, 0 while fewer than 4 bytes wait.
+    std::size_t announced() const { return pending() < 4 ? 0 : get32(buffer_.data() + start_); }
 
 private:
+    static constexpr std::size_t kKeptRoom = 64u << 10;
     Bytes buffer_;
     std::size_t start_ = 0;
     bool bad_ = false;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "platform/clock.h"
 #include "platform/widgets_internal.h"
@@ -57,9 +58,33 @@ Bytes encodeJpeg(QImage image) {
     return Bytes(data.begin(), data.end());
 }
 
-QImage decodeFrame(const Bytes& frame) {
+long decodedCount = 0;
+
+// The last frames decoded, newest last: a frame is drawn in its pane, again
+// by the pane's redraw and in its pop-out window, and each of those finds
+// the picture here. A handful covers the four seats' latest frames.
+struct Decoded {
+    Bytes bytes;
     QImage image;
-    if (!frame.empty()) image.loadFromData(frame.data(), static_cast<int>(frame.size()));
+};
+std::deque<Decoded>& decodedFrames() {
+    static std::deque<Decoded> frames;
+    return frames;
+}
+constexpr std::size_t decodedKept = 8;
+
+QImage decodeFrame(const Bytes& frame) {
+    if (!decodableFrame(frame)) return QImage();
+    auto& kept = decodedFrames();
+    for (const Decoded& d : kept)
+        if (d.bytes == frame) return d.image;
+    QImage image;
+    // The format is named: nothing but the JPEG reader ever sees a frame.
+    image.loadFromData(frame.data(), static_cast<int>(frame.size()), "JPEG");
+    ++decodedCount;
+    if (image.isNull()) return image;
+    kept.push_back({frame, image});
+    if (kept.size() > decodedKept) kept.pop_front();
     return image;
 }
 
@@ -91,6 +116,45 @@ Source chooseSource() {
 }
 
 }  // namespace
+
+bool decodableFrame(const Bytes& frame) {
+    const std::size_t n = frame.size();
+    if (n < 4 || frame[0] != 0xFF || frame[1] != 0xD8) return false;
+    std::size_t at = 2;
+    // Segment by segment up to the frame header. Each step moves forward,
+    // and every read is inside the bytes.
+    while (at + 1 < n) {
+        if (frame[at] != 0xFF) return false;
+        const uint8_t marker = frame[at + 1];
+        if (marker == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return false;  // no frame header before these
+        if (at + 2 > n) return false;
+        const std::size_t length = (std::size_t{frame[at]} << 8) | frame[at + 1];
+        if (length < 2 || at + length > n) return false;
+        if (marker == 0xC0 || marker == 0xC1) {
+            // Precision, height, width, components.
+            if (length < 8) return false;
+            const int precision = frame[at + 2];
+            const int height = (frame[at + 3] << 8) | frame[at + 4];
+            const int width = (frame[at + 5] << 8) | frame[at + 6];
+            const int components = frame[at + 7];
+            return precision == 8 && components >= 1 && components <= 4 && width >= 1 && height >= 1 &&
+                   width <= maxFrameWidth && height <= maxFrameHeight;
+        }
+        // Every other frame kind (progressive, lossless, arithmetic) is
+        // refused; the tables and markers between them are skipped.
+        if (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return false;
+        at += length;
+    }
+    return false;
+}
+
+long framesDecoded() { return decodedCount; }
 
 struct VideoCapture::Impl {
     VideoCapture& owner;

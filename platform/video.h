@@ -61,13 +61,31 @@ private:
     int16_t streamParam_ = 0;
 };
 
+// The largest picture a peer's frame may hold: the camera sends 320 x 240,
+// and twice that each way is plenty for any camera a peer may have.
+constexpr int maxFrameWidth = 640;
+constexpr int maxFrameHeight = 480;
+
+// Whether a frame may be decoded: a baseline (or extended sequential) JPEG
+// whose header, read without decoding, names a picture of at least 1 x 1
+// and at most maxFrameWidth x maxFrameHeight. Anything else (other formats,
+// progressive JPEGs, larger pictures, a header cut short) is not, so that no
+// peer can make a frame cost more than a camera frame to decode.
+bool decodableFrame(const Bytes& frame);
+
+// How many frames were decoded in this run (tests see that a frame drawn in
+// several places is decoded once).
+long framesDecoded();
+
 // Shows the last frame it was given, scaled to the control.
 class VideoViewer : public Control {
 public:
     VideoViewer(Container& container, std::string name);
     ~VideoViewer() override;
-    // Draws the frame (JPEG, BMP or PNG bytes); a frame that cannot be decoded
-    // is ignored and the last good one stays.
+    // Draws the frame; a frame that is not decodableFrame, or fails to
+    // decode, is ignored and the last good one stays. The last few decoded
+    // frames are kept, so a frame drawn again (in a pane and a pop-out
+    // window, or by a redraw) is decoded once.
     void showFrame(const Bytes& frame);
     void clearFrame();
     bool hasFrame() const;

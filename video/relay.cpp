@@ -1,7 +1,13 @@
 #include "video/relay.h"
 
+#include <algorithm>
+
+#include "model/debug_log.h"
 #include "model/state.h"
+#include "platform/clock.h"
+#include "platform/video.h"
 #include "resources/forms/main_form.h"
+#include "session/state.h"
 #include "video/popout.h"
 #include "video/redraw.h"
 
@@ -31,6 +37,67 @@ int16_t SeatOf(const std::string& peer) {
     return 0;
 }
 
+// Whether the peer is a player seated at this table now: the only peers the
+// own camera's frames go to.
+bool SeatedPeer(const std::string& peer) { return SeatOf(peer) != 0; }
+
+// Frames from a seat that are no camera frame are counted, and the count
+// goes to the debug log at most once a second per seat.
+void DropFrame(int16_t n, const std::string& peer) {
+    ++state.framesDropped(n);
+    const double now = platform::clockSeconds();
+    const double last = state.dropLogged(n);
+    if (last != 0 && now >= last && now - last < 1) return;
+    const std::string text = "video: " + std::to_string(state.framesDropped(n)) + " frame(s) from " + peer +
+                             " at seat " + std::to_string(n) + " dropped: not a JPEG of at most " +
+                             std::to_string(platform::maxFrameWidth) + " x " + std::to_string(platform::maxFrameHeight);
+    state.dropLogged(n) = now;
+    state.framesDropped(n) = 0;
+    platform::skipFailure([&] { model::WriteLog(text, 0); });
+}
+
+// A stream request from a peer who sits at no seat of this table is not
+// answered; the first from each name is logged (a few names at most).
+void RefuseRequest(const std::string& peer) {
+    constexpr std::size_t namesKept = 16;
+    auto& refused = state.refusedNames;
+    if (peer.empty() || std::find(refused.begin(), refused.end(), peer) != refused.end() || refused.size() >= namesKept) return;
+    refused.push_back(peer);
+    platform::skipFailure(
+        [&] { model::WriteLog("video: stream request from \"" + peer + "\" refused: not seated at this table", 0); });
+}
+
+// The relay was lost (or refused the name): the next attempt comes after a
+// pause that grows with each one that fails.
+void ArmRelogin() {
+    if (state.relayName.empty()) return;
+    state.reloginPause =
+        state.reloginPause == 0 ? firstReloginPause : std::min(state.reloginPause * 2, longestReloginPause);
+    platform::Timer& t = forms::mainForm->Timer_Relay;
+    t.setEnabled(false);
+    t.setInterval(state.reloginPause);
+    t.setEnabled(true);
+}
+
+// The request pass: for each named seat, the last slot that holds its
+// player or is free.
+void RequestPass() {
+    platform::P2PSocket& p = Link();
+    for (int16_t k = 1; k <= 3; ++k) {
+        const std::string& name = SeatName(k);
+        if (name.empty()) continue;
+        // The last slot that qualifies wins: one that holds the player, or
+        // a free one.
+        int16_t slot = 1;
+        const int16_t count = p.userCount();
+        for (int16_t i = 1; i <= count; ++i) {
+            if (p.userName(i) == name) slot = i;
+            else if (p.userState(i) < 1) slot = i;
+        }
+        if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
+    }
+}
+
 }  // namespace
 
 void RelayLogin(const std::string& host, int32_t port, int16_t userCount, const std::string& name) {
@@ -39,10 +106,29 @@ void RelayLogin(const std::string& host, int32_t port, int16_t userCount, const 
     p.serverHost = host;
     p.serverPort = port;
     p.setUserCount(userCount);
+    state.relayName = name;
+    state.reloginPause = 0;
     p.login(name);
 }
 
-void RelayLogout() { Link().logout(); }
+void RelayLogout() {
+    state.relayName.clear();
+    forms::mainForm->Timer_Relay.setEnabled(false);
+    Link().logout();
+}
+
+void Timer_Relay_Timer() {
+    forms::MainForm& f = *forms::mainForm;
+    f.Timer_Relay.setEnabled(false);
+    if (state.relayName.empty()) return;
+    // Away from the table nobody's video is wanted: wait on at the same pace.
+    if (!session::state.recvOn) {
+        f.Timer_Relay.setEnabled(true);
+        return;
+    }
+    state.passAgain = true;
+    f.P2PSocket1.login(state.relayName);
+}
 
 void CloseLink(int16_t slot) { Link().closeLink(slot); }
 
@@ -71,28 +157,34 @@ void RequestSeatVideo(int16_t r) {
 }
 
 void P2PSocket1_StateChanged(int16_t relayState) {
-    if (relayState != platform::p2pLoggedIn || state.videoAsked) return;
-    state.videoAsked = true;
-    platform::P2PSocket& p = Link();
-    for (int16_t k = 1; k <= 3; ++k) {
-        const std::string& name = SeatName(k);
-        if (name.empty()) continue;
-        // The last slot that qualifies wins: one that holds the player, or
-        // a free one.
-        int16_t slot = 1;
-        const int16_t count = p.userCount();
-        for (int16_t i = 1; i <= count; ++i) {
-            if (p.userName(i) == name) slot = i;
-            else if (p.userState(i) < 1) slot = i;
-        }
-        if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
+    if (relayState == platform::p2pDisconnected || relayState == platform::p2pRefused) {
+        ArmRelogin();
+        return;
     }
+    if (relayState != platform::p2pLoggedIn) return;
+    state.reloginPause = 0;
+    forms::mainForm->Timer_Relay.setEnabled(false);
+    // The pass runs after the first login, and again after each login that
+    // followed a lost relay (whose slots were all lost with it); a second
+    // report on the same login asks nobody.
+    if (state.videoAsked && !state.passAgain) return;
+    state.videoAsked = true;
+    state.passAgain = false;
+    RequestPass();
 }
 
 void P2PSocket1_VideoRequest(int16_t slot, int16_t code) {
     if (code != 14 && code != 15) return;
     forms::MainForm& f = *forms::mainForm;
     platform::P2PSocket& p = f.P2PSocket1;
+    const std::string peer = p.userName(slot);
+    if (!SeatedPeer(peer)) {
+        RefuseRequest(peer);
+        // The stranger's link goes too, so that it holds no slot a player
+        // of the table may need (a player seated later is asked for anew).
+        if (!peer.empty()) p.closeLink(slot);
+        return;
+    }
     p.sendFormat(slot, f.vcap1.streamFormat());
     p.sendParam(slot, f.vcap1.streamParam());
     p.sendFrame(slot, state.seatFrame(0));
@@ -104,6 +196,12 @@ void P2PSocket1_DataArrival(int16_t slot, const platform::Bytes& frame) {
     if (slot > p.userCount()) return;
     const int16_t n = SeatOf(p.userName(slot));
     if (n == 0) return;
+    // Only a camera frame is kept and drawn; an empty one (a peer whose
+    // camera has not delivered yet) draws nothing.
+    if (!frame.empty() && !platform::decodableFrame(frame)) {
+        DropFrame(n, p.userName(slot));
+        return;
+    }
     if (n == 2 || n == 3) state.seatFrame(n) = frame;
     if (p.userState(slot) < linkUp || state.paneClosed(n)) return;
     if (n == 1) state.seatFrame(1) = frame;
@@ -129,7 +227,7 @@ void vcap1_FrameCaptured(const platform::Bytes& frame) {
     const int16_t count = std::min<int16_t>(p.userCount(), 3);
     for (int16_t i = 1; i <= count; ++i) {
         const int16_t linkState = p.userState(i);
-        if (linkState < linkUp) continue;
+        if (linkState < linkUp || !SeatedPeer(p.userName(i))) continue;
         if (linkState == fullRate) {
             p.sendFrame(i, frame);
             continue;

@@ -5,6 +5,7 @@
 // redraw timers and the pop-out windows share.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/array.h"
 #include "platform/controls.h"
@@ -28,6 +29,19 @@ struct State {
     // -1 once the camera preview was started.
     int16_t cameraOn = 0;
 
+    // The relay login, kept for logging in again after the relay was lost:
+    // the name, the pause before the next attempt (0 while logged in), and
+    // whether the next login runs the request pass again.
+    std::string relayName;
+    int32_t reloginPause = 0;
+    bool passAgain = false;
+    // Per relative seat 1 to 3: peer frames dropped since the last log line
+    // about them, and the clock when that line was written (0 never).
+    platform::Array<int32_t, 1, 3> framesDropped;
+    platform::Array<double, 1, 3> dropLogged;
+    // Names whose stream requests were refused and logged (a few at most).
+    std::vector<std::string> refusedNames;
+
     void reset() { *this = State{}; }
 };
 
@@ -45,6 +59,15 @@ void CloseLinksOf(const std::string& name);
 // Asks for the stream of the player just seated at relative seat r, once the
 // request pass after the login has run; before that the pass asks for them.
 void RequestSeatVideo(int16_t r);
+
+// The pauses between attempts to log in again after the relay was lost:
+// the first, and the longest the pauses grow to.
+constexpr int32_t firstReloginPause = 3000;
+constexpr int32_t longestReloginPause = 30000;
+
+// The relay login timer: while the client sits at the table, logs in to the
+// relay again.
+void Timer_Relay_Timer();
 
 // The relay control's events.
 void P2PSocket1_StateChanged(int16_t relayState);

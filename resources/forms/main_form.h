@@ -101,6 +101,7 @@ public:
     Timer Timer_Vshow1;
     Timer Timer_Vshow2;
     Timer Timer_Vshow3;
+    Timer Timer_Relay;     // logs in to the video relay again after it was lost
 
     // The window's own font size (points): the font its later text takes.
     float FontSize = 9;

@@ -53,14 +53,18 @@ public:
 protected:
     void attach(QTcpSocket* s) {
         socket_ = s;
-        QObject::connect(s, &QIODevice::readyRead, s, [this] {
-            const QByteArray data = socket_->readAll();
-            reader_.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
-            while (auto m = reader_.next()) {
-                received_.push_back(*m);
-                if (onMessage) onMessage(received_.back());
-            }
-        });
+        reader_.clear();
+        QObject::connect(s, &QIODevice::readyRead, s, [this] { readAvailable(); });
+        // What came before the socket was taken is there already.
+        if (s->bytesAvailable() > 0) readAvailable();
+    }
+    void readAvailable() {
+        const QByteArray data = socket_->readAll();
+        reader_.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+        while (auto m = reader_.next()) {
+            received_.push_back(*m);
+            if (onMessage) onMessage(received_.back());
+        }
     }
 
 public:
@@ -75,7 +79,9 @@ private:
 // A peer talking to a relay on 127.0.0.1.
 class RelayPeer : public RelayStream {
 public:
-    explicit RelayPeer(uint16_t port) {
+    // from: the loopback address the connection comes from (any of 127.0.0.0/8).
+    explicit RelayPeer(uint16_t port, const char* from = nullptr) {
+        if (from) socket_.bind(QHostAddress(QString::fromLatin1(from)));
         socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
         attach(&socket_);
         socket_.waitForConnected(5000);
@@ -112,16 +118,19 @@ private:
 };
 
 // The relay's part, scripted: listens on a free port and takes the first
-// connection.
+// connection, and a later one once that one has closed (a relay that came
+// back).
 class ScriptedRelay : public RelayStream {
 public:
     ScriptedRelay() {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            QTcpSocket* s = server_.nextPendingConnection();
-            if (!socket()) attach(s);
+            while (QTcpSocket* s = server_.nextPendingConnection()) waiting_.push_back(s);
+            takeNext();
         });
     }
+    // The relay goes away: the connection is cut.
+    void cut() { socket()->abort(); }
     uint16_t port() const { return server_.serverPort(); }
     bool waitForClient() { return waitFor([&] { return socket() != nullptr; }); }
     // What the client sent of the type, per slot.
@@ -141,7 +150,17 @@ public:
     void frame(uint8_t s, const relay::Bytes& f) { send(relay::kFrame, relay::slotBody(s, f)); }
 
 private:
+    // The next connection, once there is none or the one taken has closed.
+    void takeNext() {
+        if ((socket() && !closed()) || waiting_.empty()) return;
+        QTcpSocket* s = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        attach(s);
+        QObject::connect(s, &QAbstractSocket::disconnected, &server_, [this] { takeNext(); });
+    }
+
     QTcpServer server_;
+    std::vector<QTcpSocket*> waiting_;
 };
 
 }  // namespace testsupport

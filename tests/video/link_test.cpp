@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "dispatch/dispatcher.h"
+#include "model/debug_log.h"
+#include "platform/video.h"
 #include "session/leave_table.h"
 #include "tests/support/frame_builder.h"
 #include "tests/video/video_fixture.h"
@@ -83,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(VideoLink, AStreamRequestAnswersWithFormatParameterAndTheLastOwnFrame) {
+    Slot(1, 5, "left");
+    Slot(2, 5, "top");
+    Slot(3, 5, "right");
     relay.videoRequest(2, 15);
     ASSERT_TRUE(relay.waitFor(relay::kFrame));
     EXPECT_EQ(relay.sent(relay::kFormat, 2), std::vector<Bytes>{relay::textBytes("JPEG 320x240")});
@@ -90,7 +100,7 @@ TEST_F(VideoLink, AStreamRequestAnswersWithFormatParameterAndTheLastOwnFrame) {
     EXPECT_EQ(relay.sent(relay::kFrame, 2), std::vector<Bytes>{Bytes{}}) << "no camera frame yet: an empty frame";
 
     const Bytes own = Picture(Qt::darkGreen, "me");
-    f().vcap1.onFrameCaptured(own);  // every slot is free: nothing goes
+    f().vcap1.onFrameCaptured(own);  // no slot's link is up: nothing goes
     for (int code : {0, 13, 16}) relay.videoRequest(1, static_cast<uint8_t>(code));
     relay.videoRequest(3, 14);
     ASSERT_TRUE(relay.waitFor(relay::kFrame, 2));
@@ -107,19 +117,20 @@ TEST_F(VideoLink, PeersFramesFillTheirSeatsPanesByName) {
     Slot(3, 5, "right");
     const Bytes a = Picture(Qt::red, "a"), b = Picture(Qt::red, "b"), c = Picture(Qt::blue, "c");
 
-    // The first frame of a seat shows its pane and arms its redraw timer.
+    // The first frame of a seat shows its pane, draws the frame and arms
+    // the redraw timer, which 30 ms later draws the kept frame twice more
+    // and disarms: three drawings of that frame in all. (The timer may fire
+    // before the test looks, so the test waits for the end state.)
     PeerFrame(2, a);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor(
+        [&] { return !w.Timer_Vshow1.enabled() && w.vshow1(1).shownCount() == 3; }, 10000))
+        << w.vshow1(1).shownCount() << " drawings";
     EXPECT_TRUE(w.vshow1(1).visible());
     EXPECT_TRUE(w.ImgKuang(1).visible());
     EXPECT_TRUE(w.PicLocal(1).visible());
     EXPECT_TRUE(video::state.paneShown(1));
     EXPECT_EQ(video::state.seatFrame(1), a);
     EXPECT_EQ(w.vshow1(1).lastShown(), a);
-    EXPECT_EQ(w.vshow1(1).shownCount(), 1);
-    EXPECT_TRUE(w.Timer_Vshow1.enabled());
-    // 30 ms later the timer draws the kept frame twice and disarms.
-    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !w.Timer_Vshow1.enabled(); }));
-    EXPECT_EQ(w.vshow1(1).shownCount(), 3);
 
     // Later frames only draw.
     PeerFrame(2, b);
@@ -213,12 +224,16 @@ TEST_F(VideoLink, PaneTimersDrawOnlyWhileTheStripShowsAndDrawEmptyFramesToo) {
     EXPECT_EQ(w.vshow1(2).shownCount(), 2);
     EXPECT_TRUE(w.vshow1(2).lastShown().empty());
 
-    // A pane hidden again before its timer fires is not drawn.
+    // A pane hidden again before its timer fires is not drawn: the strip is
+    // hidden in the same event as the first frame, before the timer can fire.
     Slot(3, 15, "right");
+    link().onDataArrival = [&](int16_t slot, const Bytes& frame) {
+        video::P2PSocket1_DataArrival(slot, frame);
+        EXPECT_TRUE(w.Timer_Vshow3.enabled());
+        w.PicLocal(3).setVisible(false);
+    };
     PeerFrame(3, Picture(Qt::blue, "r"));
-    ASSERT_TRUE(w.Timer_Vshow3.enabled());
-    w.PicLocal(3).setVisible(false);
-    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !w.Timer_Vshow3.enabled(); }));
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !w.Timer_Vshow3.enabled(); }, 10000));
     EXPECT_EQ(w.vshow1(3).shownCount(), 1);
 }
 
@@ -314,7 +329,249 @@ TEST_F(VideoLink, MalformedRelayMessagesAreIgnoredAndABrokenStreamEndsTheLink) {
     ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !states.empty(); }));
     EXPECT_EQ(states, std::vector<int16_t>{platform::p2pDisconnected});
     EXPECT_EQ(link().userState(2), 0);
-    EXPECT_FALSE(video::state.videoAsked);
+    EXPECT_EQ(link().userName(2), "");
+    // The link let go of the broken stream: the relay's end sees it close.
+    EXPECT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.closed(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The own camera goes only to players seated at this table now: a stream
+// request from any other name is not answered (and logged once), and own
+// frames go to no slot whose peer sits at no seat.
+TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
+    std::remove(model::LogFileName(0).c_str());
+    Slot(1, 15, "stranger");
+    Slot(2, 15, "top");
+    Slot(3, 15, "right");
+    const Bytes own = Picture(Qt::darkGreen, "me");
+    f().vcap1.onFrameCaptured(own);
+    for (int i = 0; i < 3; ++i) relay.videoRequest(1, 15);
+    relay.videoRequest(1, 14);
+    relay.videoRequest(2, 15);
+    ASSERT_TRUE(relay.waitFor(relay::kFormat));
+    Settle();
+    EXPECT_TRUE(relay.sent(relay::kFormat, 1).empty());
+    EXPECT_TRUE(relay.sent(relay::kFrame, 1).empty()) << "nothing for the stranger";
+    EXPECT_EQ(relay.sent(relay::kFormat, 2).size(), 1u);
+    EXPECT_EQ(relay.sent(relay::kFrame, 2), (std::vector<Bytes>{own, own}));
+    EXPECT_EQ(relay.sent(relay::kFrame, 3), std::vector<Bytes>{own});
+
+    // The top seat's player leaves: from then on nothing goes to that slot.
+    Play(FrameBuilder(session::MSG_PLAYER_LEFT).text(16, "top"));
+    Slot(2, 15, "top");  // the relay has not closed the link yet
+    f().vcap1.onFrameCaptured(Bytes{1});
+    relay.videoRequest(2, 14);
+    ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 3).size() == 2; }));
+    Settle();
+    EXPECT_EQ(relay.sent(relay::kFrame, 2).size(), 2u);
+    EXPECT_EQ(relay.sent(relay::kFormat, 2).size(), 1u);
+
+    std::ifstream log(model::LogFileName(0), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("stream request from \"stranger\" refused"), 1) << text;
+    EXPECT_EQ(count("stream request from \"top\" refused"), 1) << text;
+    // The strangers' links were closed, freeing their slots.
+    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2, 2})) << "the stranger's, the leaver's by name, the refused one";
+}
+
+// A PNG of a large picture that compresses to almost nothing: one colour,
+// 8-bit RGBA (5600 x 5600 decodes to 125 MB, just within what Qt allows).
+Bytes PngBomb(uint32_t side) {
+    auto crc = [](const Bytes& b, std::size_t from) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (std::size_t i = from; i < b.size(); ++i) {
+            c ^= b[i];
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        relay::put32(png, static_cast<uint32_t>(data.size()));
+        const std::size_t from = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        relay::put32(png, crc(png, from));
+    };
+    Bytes header;
+    relay::put32(header, side);
+    relay::put32(header, side);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    const QByteArray raw(static_cast<qsizetype>(side) * (4 * side + 1), '\0');
+    const QByteArray packed = qCompress(raw, 9).mid(4);  // a zlib stream without Qt's length
+    chunk("IDAT", Bytes(packed.begin(), packed.end()));
+    chunk("IEND", {});
+    return png;
+}
+
+// A JPEG whose frame header names another size than its picture has.
+Bytes ClaimingSize(Bytes jpeg, uint16_t w, uint16_t h) {
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = static_cast<uint8_t>(h >> 8);
+            jpeg[i + 6] = static_cast<uint8_t>(h);
+            jpeg[i + 7] = static_cast<uint8_t>(w >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(w);
+            break;
+        }
+    return jpeg;
+}
+
+Bytes Progressive(const QImage& image) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return Bytes(data.begin(), data.end());
+}
+
+// Which frames a peer may have decoded: baseline JPEGs of 1 x 1 to
+// 640 x 480, read from the header alone.
+TEST_F(VideoLink, OnlyABaselineJpegOfAtMost640x480IsDecodable) {
+    struct Case {
+        const char* what;
+        Bytes frame;
+        bool decodable;
+    };
+    QImage grey(320, 240, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    const Bytes small = Picture(Qt::red, "a", 320, 240);
+    const Case cases[] = {
+        {"the camera's 320 x 240", small, true},
+        {"640 x 480", Picture(Qt::red, "b", 640, 480), true},
+        {"641 x 480", Picture(Qt::red, "c", 641, 480), false},
+        {"640 x 481", Picture(Qt::red, "d", 640, 481), false},
+        {"a header claiming 5000 x 5000", ClaimingSize(small, 5000, 5000), false},
+        {"a header claiming 0 x 240", ClaimingSize(small, 0, 240), false},
+        {"progressive", Progressive(grey), false},
+        {"cut before its frame header", Bytes(small.begin(), small.begin() + 20), false},
+        {"a PNG", PngBomb(64), false},
+        {"empty", {}, false},
+        {"only the start marker", {0xFF, 0xD8}, false},
+        {"a segment length running past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF, 0, 0}, false},
+        {"a segment length below 2", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xC0}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::decodableFrame(c.frame), c.decodable) << c.what;
+}
+
+// Frames no camera sends, through the real link: a PNG that decodes to
+// 5600 x 5600, JPEGs larger than 640 x 480 or claiming to be, a progressive
+// JPEG and bytes that are no picture. None is decoded or kept, the drops are
+// counted in the debug log (one line a second at most), and the 50 ms
+// scheduler ticks on at its pace all the while.
+TEST_F(VideoLink, FramesNoCameraSendsAreDroppedUndecodedWhileTheSchedulerKeepsItsPace) {
+    std::remove(model::LogFileName(0).c_str());
+    forms::MainForm& w = f();
+    Slot(1, 15, "left");
+    const Bytes good = Picture(Qt::darkCyan, "ok");
+    PeerFrame(1, good);
+    QImage grey(320, 240, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    const Bytes bomb = PngBomb(5600);
+    ASSERT_LT(bomb.size(), relay::kMaxFrame);
+    const std::vector<Bytes> hostile = {bomb, Picture(Qt::red, "big", 1600, 1200),
+                                        ClaimingSize(good, 5000, 5000), Progressive(grey),
+                                        Bytes{'n', 'o', 'p', 'e'}};
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> ticks;
+    w.TimerBong.onTimer = [&] { ticks.push_back(clock.elapsed()); };
+    w.TimerBong.setEnabled(true);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return ticks.size() >= 3; }));
+    const long decodedBefore = platform::framesDecoded();
+    const std::size_t acks = relay.of(relay::kAck).size();
+    const std::size_t sent = 4 * hostile.size();
+    for (int round = 0; round < 4; ++round)
+        for (const Bytes& frame : hostile) relay.frame(1, frame);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kAck).size() == acks + sent; }, 120000));
+    const qint64 handled = clock.elapsed();
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return ticks.back() > handled + 200; }));
+    w.TimerBong.setEnabled(false);
+
+    qint64 longest = 0;
+    for (std::size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longest, 1000) << "the scheduler stood still for " << longest << " ms";
+    EXPECT_EQ(platform::framesDecoded(), decodedBefore);
+    EXPECT_EQ(video::state.seatFrame(1), good);
+    EXPECT_EQ(w.vshow1(1).lastShown(), good);
+
+    // The log's lines count every dropped frame, with what is not logged yet.
+    std::ifstream log(model::LogFileName(0), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string line = " frame(s) from left at seat 1 dropped: not a JPEG of at most 640 x 480";
+    int lines = 0;
+    std::size_t counted = static_cast<std::size_t>(video::state.framesDropped(1));
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++lines;
+        const std::size_t start = text.rfind("video: ", at) + 7;
+        counted += std::stoul(text.substr(start, at - start));
+    }
+    EXPECT_EQ(counted, sent) << text;
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 1 + handled / 1000) << text;
+}
+
+// The relay is lost: the link logs in again by itself, and once logged in
+// asks for every seat's stream again.
+TEST_F(VideoLink, TheLinkLogsInAgainAfterTheRelayIsLostAndAsksForEverySeatAgain) {
+    platform::setTimeScale(10);
+    relay.loginState(2);
+    const Requests all{{3, "left"}, {2, "top"}, {1, "right"}};
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    EXPECT_EQ(RequestsSent(), all);
+
+    relay.forget();
+    relay.cut();
+    ASSERT_TRUE(relay.waitFor(relay::kLogin));
+    EXPECT_EQ(relay.of(relay::kLogin)[0].body, (relay::Bytes{3, 'm', 'e'}));
+    relay.loginState(2);
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    Settle();
+    EXPECT_EQ(RequestsSent(), all);
+}
+
+// The pauses between attempts: 3 s, then twice the last, up to 30 s; back to
+// 3 s once logged in. Away from the table the timer only waits on.
+TEST_F(VideoLink, AttemptsToLogInAgainComeAfterGrowingPausesAndOnlyAtTheTable) {
+    forms::MainForm& w = f();
+    std::vector<int> pauses;
+    for (int i = 0; i < 6; ++i) {
+        video::P2PSocket1_StateChanged(platform::p2pDisconnected);
+        pauses.push_back(w.Timer_Relay.interval());
+    }
+    EXPECT_EQ(pauses, (std::vector<int>{3000, 6000, 12000, 24000, 30000, 30000}));
+    EXPECT_TRUE(w.Timer_Relay.enabled());
+    video::P2PSocket1_StateChanged(platform::p2pLoggedIn);
+    EXPECT_FALSE(w.Timer_Relay.enabled());
+    video::P2PSocket1_StateChanged(platform::p2pRefused);
+    EXPECT_EQ(w.Timer_Relay.interval(), 3000);
+
+    session::state.recvOn = false;  // the table was left
+    video::Timer_Relay_Timer();
+    EXPECT_TRUE(w.Timer_Relay.enabled());
+    Settle();
+    EXPECT_EQ(relay.of(relay::kLogin).size(), 1u) << "no login away from the table";
+    session::state.recvOn = true;
+    video::Timer_Relay_Timer();
+    EXPECT_FALSE(w.Timer_Relay.enabled());
+    ASSERT_TRUE(relay.waitFor(relay::kLogin, 2));
+
+    // Logged out at shut-down: no more attempts.
+    video::RelayLogout();
+    video::P2PSocket1_StateChanged(platform::p2pDisconnected);
+    EXPECT_FALSE(w.Timer_Relay.enabled());
 }
 
 }  // namespace

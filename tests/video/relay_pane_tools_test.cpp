@@ -8,6 +8,7 @@
 
 #include "app/wiring_video.h"
 #include "platform/date_time.h"
+#include "platform/video.h"
 #include "resources/forms/frm_video.h"
 #include "tests/video/pane_fixture.h"
 #include "tests/video/video_fixture.h"
@@ -64,6 +65,34 @@ TEST_F(PaneToolsOverRelay, APeersFramesReachItsOpenWindowAndItsSnapshotIsTheFram
     PeerFrame(2, third);
     EXPECT_EQ(window.vshow1.lastShown(), second);
     EXPECT_FALSE(w.vshow1(2).visible());
+}
+
+// A frame is decoded once, however often it is drawn: the first frame in
+// its pane and twice more by the pane's redraw, a later one in the pane and
+// in the open pop-out window.
+TEST_F(PaneToolsOverRelay, EachFrameIsDecodedOnceWhereverItIsDrawn) {
+    forms::MainForm& w = f();
+    f().show();
+    Slot(2, 15, "top");
+    const Bytes first = Picture(Qt::darkBlue, "1"), second = Picture(Qt::darkRed, "2");
+    long decoded = platform::framesDecoded();
+    PeerFrame(2, first);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor(
+        [&] { return !w.Timer_Vshow2.enabled() && w.vshow1(2).shownCount() == 3; }, 10000));
+    EXPECT_TRUE(w.vshow1(2).hasFrame());
+    EXPECT_EQ(platform::framesDecoded(), decoded + 1);
+
+    click(w.ImCmd(9));
+    forms::FrmVideo& window = *video::LoadedPopOut(2);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return window.vshow1.lastShown() == first; }, 10000));
+    EXPECT_TRUE(window.vshow1.hasFrame());
+    EXPECT_EQ(platform::framesDecoded(), decoded + 1);
+
+    decoded = platform::framesDecoded();
+    PeerFrame(2, second);
+    EXPECT_EQ(window.vshow1.lastShown(), second);
+    EXPECT_EQ(w.vshow1(2).lastShown(), second);
+    EXPECT_EQ(platform::framesDecoded(), decoded + 1);
 }
 
 }  // namespace

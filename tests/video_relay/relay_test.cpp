@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
@@ -24,11 +26,22 @@ class RelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        video_relay::Options o;
+        Start({});
+    }
+    // A relay with these options in place of the one there is.
+    void Start(video_relay::Options o) {
+        relay.reset();
         o.port = 0;
         o.logFile = LogPath();
         relay = std::make_unique<video_relay::Relay>(o);
         ASSERT_TRUE(relay->listen());
+    }
+    // How often the text occurs in the log.
+    int Logged(const std::string& text) const {
+        const std::string log = LogText();
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
     }
     std::string LogPath() const { return dir.path().toStdString() + "/relay.log"; }
     std::string LogText() const {
@@ -194,6 +207,14 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         const char* logged;
     };
     auto msg = [](uint8_t type, Bytes body) { return relay::encode(type, body); };
+    auto requests = [](int n) {
+        Bytes all;
+        for (int i = 0; i < n; ++i) {
+            const Bytes one = relay::encode(relay::kRequest, relay::slotBody(1, relay::textBytes("x" + std::to_string(i))));
+            all.insert(all.end(), one.begin(), one.end());
+        }
+        return all;
+    };
     Bytes huge;
     relay::put32(huge, static_cast<uint32_t>(relay::kMaxMessage + 1));
     Bytes zero;
@@ -217,6 +238,13 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         {"long acknowledgement", true, msg(relay::kAck, {1, 1}), "an acknowledgement of 2 bytes"},
         {"format too long", true, msg(relay::kFormat, relay::slotBody(1, Bytes(5000, 1))), "a format of more"},
         {"requested name too long", true, msg(relay::kRequest, relay::slotBody(1, Bytes(65, 'x'))), "a requested name longer than 64"},
+        {"control character in a requested name", true,
+         msg(relay::kRequest, relay::slotBody(1, relay::textBytes("bob\n12:00:00.000 login forged"))),
+         "a requested name longer than 64 bytes or holding control characters"},
+        {"a frame before the login", false, msg(relay::kFrame, relay::slotBody(1, Bytes(1000, 1))),
+         "a message of 1002 bytes before the login (at most 66)"},
+        {"a huge length before the login", false, huge, "a message of 262161 bytes before the login"},
+        {"requests too often", true, requests(17), "requests more often than 4 a second"},
     };
     auto a = Named("alice");
     auto b = Named("bob");
@@ -237,6 +265,7 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         EXPECT_FALSE(a->closed());
         EXPECT_FALSE(b->closed());
     }
+    EXPECT_EQ(Logged("\n12:00:00.000 login forged"), 0) << "a name never writes a line of its own";
     // mallory's frames never reached anyone, whatever slot she named.
     EXPECT_EQ(relay->linkLines(), std::vector<std::string>{"link bob -> alice: " + std::to_string(sent) +
                                                            " frames, " + std::to_string(sent) + " bytes, 0 dropped"});
@@ -274,6 +303,173 @@ TEST_F(RelayTest, GarbageFromPeersLeavesTheRelayUpAndTheOthersLinkAlone) {
     EXPECT_FALSE(b->closed());
     for (const Bytes& f : a->frames(1)) EXPECT_EQ(f.size(), 1u) << "only bob's frames reach alice";
     EXPECT_TRUE(b->frames(1).empty());
+}
+
+// Connections are capped, in all and from one address: one address gets no
+// more than its share, and when the relay is full the connection that has
+// waited longest without a login makes room for a newcomer.
+TEST_F(RelayTest, ConnectionsAreCappedInAllAndPerAddressAndALoginAlwaysFindsRoom) {
+    video_relay::Options o;
+    o.maxConnections = 3;
+    o.maxPerAddress = 2;
+    Start(o);
+    auto a = Named("alice");
+    RelayPeer idle1(relay->port());
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 2; }));
+    RelayPeer idle2(relay->port());  // a third from 127.0.0.1
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return idle2.closed(); }));
+    EXPECT_EQ(Logged("refused: 2 connections from that address already"), 1) << LogText();
+    RelayPeer idle3(relay->port(), "127.0.0.2");
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 3; }));
+
+    // Full: bob's connection takes idle1's place, and bob logs in.
+    auto b = std::make_unique<RelayPeer>(relay->port(), "127.0.0.3");
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return idle1.closed(); }));
+    ASSERT_EQ(b->login("bob"), relay::kLoggedIn);
+    names[b.get()] = "bob";
+    EXPECT_FALSE(idle3.closed());
+    EXPECT_EQ(relay->peerCount(), 3);
+    Link(*a, 1, *b);
+    // Full of logged-in peers and one waiting: the waiting one makes room
+    // again; with only logged-in peers the newcomer is refused.
+    RelayPeer late(relay->port(), "127.0.0.4");
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return idle3.closed(); }));
+    ASSERT_EQ(late.login("carol"), relay::kLoggedIn);
+    RelayPeer later(relay->port(), "127.0.0.5");
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return later.closed(); }));
+    EXPECT_EQ(Logged("refused: the relay has 3 connections"), 1) << LogText();
+    EXPECT_FALSE(a->closed());
+    EXPECT_FALSE(b->closed());
+}
+
+// New connections are taken at a bounded rate; those that wait meanwhile,
+// their logins sent already, are answered once taken.
+TEST_F(RelayTest, ConnectionsBeyondTheAcceptRateWaitAndTheirLoginsAreAnswered) {
+    video_relay::Options o;
+    o.acceptsPerTenth = 1;
+    Start(o);
+    std::vector<std::unique_ptr<RelayPeer>> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(std::make_unique<RelayPeer>(relay->port()));
+        relay::Bytes body{3};
+        const std::string name = "p" + std::to_string(i);
+        body.insert(body.end(), name.begin(), name.end());
+        peers.back()->send(relay::kLogin, body);
+    }
+    for (auto& p : peers) {
+        ASSERT_TRUE(p->waitFor(relay::kState));
+        EXPECT_EQ(p->of(relay::kState).back().body, relay::Bytes{relay::kLoggedIn});
+    }
+}
+
+// A connection that does not log in within the time allowed is closed; one
+// that logged in stays.
+TEST_F(RelayTest, AConnectionWithoutALoginIsClosedAfterTheTimeAllowed) {
+    video_relay::Options o;
+    o.loginTimeoutMs = 300;
+    Start(o);
+    auto a = Named("alice");
+    RelayPeer idle(relay->port());
+    RelayPeer halfway(relay->port());
+    halfway.sendRaw({0, 0, 0, 5, relay::kLogin, 3});  // a login cut short
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return idle.closed() && halfway.closed(); }));
+    EXPECT_EQ(Logged("sent no login within 300 ms; connection closed"), 2) << LogText();
+    EXPECT_FALSE(a->closed());
+    EXPECT_EQ(relay->peerCount(), 1);
+}
+
+// Partial messages of all peers together are bounded: past the bound the
+// peer whose partial message is oldest goes, and what the closed peers held
+// is counted no more. Honest frames pass all the while.
+TEST_F(RelayTest, PartialMessagesTogetherStayWithinTheirBound) {
+    video_relay::Options o;
+    o.partialBudget = 200000;
+    Start(o);
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    std::vector<std::unique_ptr<RelayPeer>> holders;
+    for (int i = 0; i < 3; ++i) {
+        holders.push_back(Named("holder" + std::to_string(i)));
+        Bytes partial;
+        relay::put32(partial, 100000);
+        partial.push_back(relay::kFrame);
+        partial.push_back(1);
+        partial.resize(90000, 0xAB);
+        holders.back()->sendRaw(partial);
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->partialBytes() >= 90000u * std::min(i + 1, 2); }));
+        b->frame(1, Bytes(50000, static_cast<uint8_t>(i)));
+        ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == static_cast<std::size_t>(i + 1); }));
+    }
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return holders[0]->closed(); }));
+    EXPECT_FALSE(holders[1]->closed());
+    EXPECT_FALSE(holders[2]->closed());
+    EXPECT_LE(relay->partialBytes(), o.partialBudget);
+    EXPECT_EQ(Logged("the oldest of the partial messages that together passed 200000 bytes"), 1) << LogText();
+    holders.clear();
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 2; }));
+    EXPECT_EQ(relay->partialBytes(), 0u);
+    EXPECT_FALSE(a->closed());
+    EXPECT_FALSE(b->closed());
+}
+
+// Frames waiting for receivers that do not take them are bounded in all:
+// past the bound the receiver holding the most goes.
+TEST_F(RelayTest, OutputWaitingForReceiversStaysWithinItsBound) {
+    video_relay::Options o;
+    o.outBudget = 500000;
+    Start(o);
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    // bob acknowledges nothing: four frames go to him, the next wait.
+    for (int i = 0; i < 8; ++i) a->frame(1, Bytes(200000, static_cast<uint8_t>(i)));
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return b->closed(); }, 10000));
+    const std::string log = LogText();
+    const std::size_t at = log.find(") dropped: it held the most of the output, which together passed 500000 bytes");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at)).find(" bob (127.0.0.1:"), std::string::npos)
+        << log;
+    EXPECT_FALSE(a->closed());
+}
+
+// One peer's flood of requests writes a bounded share of the log, and a
+// summary of what was held back; another link's frames pass meanwhile.
+TEST_F(RelayTest, APeersLogLinesAreLimitedWithASummaryOfWhatWasHeldBack) {
+    video_relay::Options o;
+    o.requestBurst = 1e9;  // the requests' own limit aside
+    Start(o);
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    auto m = Named("mallory");
+    constexpr int requests = 5000;
+    QElapsedTimer clock;
+    clock.start();
+    Bytes flood;
+    for (int i = 0; i < requests; ++i) {
+        const Bytes one = relay::encode(relay::kRequest, relay::slotBody(1, relay::textBytes("x" + std::to_string(i))));
+        flood.insert(flood.end(), one.begin(), one.end());
+    }
+    m->sendRaw(flood);
+    b->frame(1, {42});
+    ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == 1; }));
+    ASSERT_TRUE(m->waitFor([&] { return m->of(relay::kSlot).size() >= static_cast<std::size_t>(requests); }, 20000));
+    const qint64 seconds = clock.elapsed() / 1000;
+    m.reset();
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("more log lines held back") == 1; }));
+    const int written = Logged("mallory asks for x");
+    EXPECT_LE(written, 20 + 5 * (seconds + 1)) << "burst 20, then 5 a second";
+    // Every line held back is counted in a summary.
+    const std::string log = LogText();
+    long held = 0;
+    static const QRegularExpression summary(QStringLiteral("(\\d+) (more )?log lines [^\\n]*held back"));
+    auto it = summary.globalMatch(QString::fromStdString(log));
+    while (it.hasNext()) held += it.next().captured(1).toLong();
+    EXPECT_EQ(written + held + Logged(") disconnected"), requests + 1) << "the requests and mallory's disconnection";
+    EXPECT_FALSE(a->closed());
 }
 
 // The program: its first line, its totals at SIGTERM and its exit status.

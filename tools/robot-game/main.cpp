@@ -14,7 +14,7 @@ namespace {
 const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
-    "                  [--video] [--late-answer SECONDS] [--cut-links N]\n"
+    "                  [--video] [--restart-relay] [--late-answer SECONDS] [--cut-links N]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -40,6 +40,9 @@ const char* const usage =
     "server sent it); the game then also needs every cut taken back by a reconnect\n"
     "and nothing played for that seat by the server's time-out (one more line per\n"
     "game: link cuts of robot1 ...).\n"
+    "--restart-relay (with --video) stops the relay once frames flowed between\n"
+    "every pair and starts it again on its port; the game then also needs frames\n"
+    "between every pair again within 10 s of its return (one more line: relay restarted ...).\n"
     "\n"
     "After each game one line: game K: seed S, H hands, T s, frames IN in / OUT out,\n"
     "R refused, W time-outs (questions a robot left unanswered), and PASS or FAIL with the faults on the lines after it, then a line per client:\n"
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
             options.echo = true;
         } else if (a == "--video") {
             options.video = true;
+        } else if (a == "--restart-relay") {
+            options.restartRelay = true;
         } else if (a == "--keep-going") {
             keepGoing = true;
         } else if (a == "--table" && hasValue) {
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         if (o.watched) std::printf("%s\n", o.watcher.summary().c_str());
         if (options.cutLinks > 0) std::printf("%s\n", o.cuts.summary().c_str());
+        if (!o.relayRestart.empty()) std::printf("%s\n", o.relayRestart.c_str());
         for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
         for (const auto& u : o.usage)
             std::printf("  %s: CPU %.2f s, peak memory %.1f MB\n", u.name.c_str(), u.cpuSeconds, u.peakKilobytes / 1024.0);

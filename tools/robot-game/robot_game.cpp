@@ -400,6 +400,54 @@ void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome) {
             if (from != to && frames[{from, to}] <= 0) outcome.videoFaults.push_back("no frames from " + from + " to " + to);
 }
 
+std::map<std::pair<std::string, std::string>, double> firstFramesAfterStart(const std::string& relayLog) {
+    static const QRegularExpression stamp(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d\\d\\d) (.*)$"));
+    static const QRegularExpression first(QStringLiteral("^link (\\S+) -> (\\S+): first frame$"));
+    std::map<std::pair<std::string, std::string>, double> found;
+    std::ifstream in(relayLog);
+    std::string line;
+    double start = -1;
+    while (std::getline(in, line)) {
+        const auto m = stamp.match(QString::fromStdString(line));
+        if (!m.hasMatch()) continue;
+        double at = m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() +
+                    m.captured(4).toInt() / 1000.0;
+        const QString text = m.captured(5);
+        if (text.startsWith(QLatin1String("listening on port "))) {
+            start = at;
+            found.clear();
+            continue;
+        }
+        const auto f = first.match(text);
+        if (start < 0 || !f.hasMatch()) continue;
+        if (at < start) at += 24 * 3600;  // past midnight
+        found.emplace(std::make_pair(f.captured(1).toStdString(), f.captured(2).toStdString()), at - start);
+    }
+    return found;
+}
+
+void checkRelayReturn(const std::string& relayLog, const std::vector<std::string>& names, double withinSeconds,
+                      Outcome& outcome) {
+    const auto first = firstFramesAfterStart(relayLog);
+    double latest = 0;
+    for (const std::string& from : names)
+        for (const std::string& to : names) {
+            if (from == to) continue;
+            const auto it = first.find({from, to});
+            if (it == first.end()) {
+                outcome.videoFaults.push_back("no frames from " + from + " to " + to + " after the relay came back");
+                continue;
+            }
+            latest = std::max(latest, it->second);
+            if (it->second > withinSeconds)
+                outcome.videoFaults.push_back("frames from " + from + " to " + to + " only " +
+                                              std::to_string(it->second) + " s after the relay came back");
+        }
+    std::ostringstream s;
+    s << "; every direction carried frames again within " << latest << " s of its return";
+    outcome.relayRestart += s.str();
+}
+
 void checkWatcherLog(const std::string& logFile, const std::string& name, Outcome& outcome) {
     WatcherOutcome& w = outcome.watcher;
     std::ifstream in(logFile);
@@ -704,6 +752,43 @@ Outcome play(const Options& options) {
     if (options.cutLinks > 0)
         cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
 
+    // With restartRelay: once frames flowed between every pair and the first
+    // hand is under way (a few discards in the server's log), the relay is
+    // stopped and started again on its port.
+    const std::string relayLog = (fs::path(options.tableDir) / "relay.log").string();
+    QTimer relayRestart;
+    bool relayRestarted = false;
+    QByteArray serverLines;
+    qint64 serverLogRead = 0;
+    QObject::connect(&relayRestart, &QTimer::timeout, [&] {
+        QFile f(QString::fromStdString(logFile));
+        if (f.open(QIODevice::ReadOnly) && f.seek(serverLogRead)) {
+            serverLines += f.readAll();
+            serverLogRead = f.pos();
+        }
+        // Whole lines only: one cut in two by the read counts with its end.
+        if (serverLines.left(serverLines.lastIndexOf('\n') + 1).count(" out seat 0 DISCARD(2) ") < 4) return;
+        if (firstFramesAfterStart(relayLog).size() < 12) return;
+        relayRestart.stop();
+        const double at = clock.elapsed() / 1000.0;
+        ::kill(static_cast<pid_t>(relay.processId()), SIGTERM);
+        if (!relay.waitForFinished(10000)) relay.kill();
+        relay.readAllStandardOutput();
+        relay.setArguments({"--port", QString::number(relayPort), "--log", QString::fromStdString(relayLog)});
+        relay.start();
+        int back = 0;
+        if (relay.waitForStarted(10000) && relay.waitForReadyRead(10000)) {
+            const QString line = QString::fromUtf8(relay.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("listening "))) back = line.mid(10).toInt();
+        }
+        relayRestarted = back == relayPort;
+        if (!relayRestarted) outcome.videoFaults.push_back("the video relay did not come back on port " + std::to_string(relayPort));
+        std::ostringstream s;
+        s << "relay restarted " << at << " s into the game";
+        outcome.relayRestart = s.str();
+    });
+    if (options.video && options.restartRelay) relayRestart.start(100);
+
     // One hall per seat, each with a title and caption of this table alone.
     const std::string tag = std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(port);
     std::vector<std::unique_ptr<QProcess>> halls;
@@ -921,9 +1006,14 @@ Outcome play(const Options& options) {
         }
     }
 
+    relayRestart.stop();
     checkServerLog(logFile, outcome);
     checkResultsFiles(seatDirs, names, outcome);
     if (cutter) checkCutSeatLog(logFile, kNames[0], outcome);
+    if (options.video && options.restartRelay) {
+        if (relayRestarted) checkRelayReturn(relayLog, names, 10, outcome);
+        else if (outcome.relayRestart.empty()) outcome.videoFaults.push_back("frames never flowed between every pair before the restart");
+    }
     if (options.video) {
         // The relay's totals, once the clients are gone or still at the table.
         ::kill(static_cast<pid_t>(relay.processId()), SIGTERM);

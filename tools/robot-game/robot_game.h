@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct Options {
     // countdown; 0 for never.
     double lateAnswerSeconds = 0;
     int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
+    bool restartRelay = false;   // with video: once frames flowed between every pair, restart the relay
 };
 
 // What became of the link cuts (Options::cutLinks): the first robot's client
@@ -85,6 +87,7 @@ struct Outcome {
     std::vector<std::string> clientFaults;   // clients that ended before the game did
     std::vector<std::string> linkLines;      // with video: the relay's totals, "link A -> B: ..."
     std::vector<std::string> videoFaults;    // with video: pairs of seats between which no frame flowed
+    std::string relayRestart;                // with restartRelay: when, and how soon frames flowed again
     bool watched = false;
     WatcherOutcome watcher;
     CutOutcome cuts;
@@ -122,6 +125,14 @@ void checkServerLog(const std::string& logFile, Outcome& outcome);
 // With video: every ordered pair of the names must have a link line with
 // at least one frame.
 void checkVideoLinks(const std::vector<std::string>& names, Outcome& outcome);
+// How long after the relay's last start (its "listening on port" line) each
+// direction carried its first frame, from the relay's log: seconds by
+// (sender, receiver).
+std::map<std::pair<std::string, std::string>, double> firstFramesAfterStart(const std::string& relayLog);
+// With restartRelay: every ordered pair of the names must have carried a
+// frame again within withinSeconds of the relay's return.
+void checkRelayReturn(const std::string& relayLog, const std::vector<std::string>& names, double withinSeconds,
+                      Outcome& outcome);
 // firstSection: the hand number under which a client keeps the game's first
 // hand (a watcher who joined during it never saw it start, and counts it 0).
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,

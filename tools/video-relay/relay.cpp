@@ -4,6 +4,10 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace video_relay {
 
@@ -13,8 +17,19 @@ namespace {
 
 // A peer that does not read what it is sent (beyond the frames, whose
 // window bounds them) is dropped before its backlog grows without end.
-constexpr qint64 kStalledBytes = 16 << 20;
+constexpr qint64 kStalledBytes = 4 << 20;
 constexpr std::size_t kMaxFormat = 4096;
+// Before its login a connection may send a login and nothing else: a
+// message of a type, a slot count and a name. What the system reads for it
+// at once is kept as small.
+constexpr std::size_t kMaxBeforeLogin = 2 + relay::kMaxName;
+constexpr qint64 kReadBeforeLogin = 256;
+// What the system reads for a logged-in peer at once: a share of a frame,
+// so that one busy peer cannot hold the others up for long.
+constexpr qint64 kReadLoggedIn = 64 << 10;
+// File handles kept free of connections (the listening socket, the log, the
+// standard streams, and room for the system's own).
+constexpr int kSpareHandles = 32;
 
 bool validName(const std::string& name) {
     if (name.empty() || name.size() > relay::kMaxName) return false;
@@ -26,6 +41,16 @@ bool validName(const std::string& name) {
 Relay::Relay(Options options) : options_(std::move(options)) {
     if (!options_.logFile.empty()) logFile_.open(options_.logFile, std::ios::app);
     connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    clock_.start();
+    connectionCap_ = std::max(1, options_.maxConnections);
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        connectionCap_ = std::min<long>(connectionCap_, std::max<long>(1, static_cast<long>(files.rlim_cur) - kSpareHandles));
+    // Login time-outs, the log's summaries, the output bound and giving
+    // memory back are looked after a few times a second.
+    housekeeping_.setInterval(std::clamp(options_.loginTimeoutMs / 4, 10, 40));
+    connect(&housekeeping_, &QTimer::timeout, this, [this] { housekeeping(); });
+    housekeeping_.start();
 }
 
 Relay::~Relay() {
@@ -38,7 +63,11 @@ Relay::~Relay() {
 }
 
 bool Relay::listen() {
-    if (server_.listen(QHostAddress::Any, static_cast<quint16>(options_.port))) return true;
+    if (server_.listen(QHostAddress::Any, static_cast<quint16>(options_.port))) {
+        log("listening on port " + std::to_string(server_.serverPort()) + ", at most " +
+            std::to_string(connectionCap_) + " connections");
+        return true;
+    }
     log("cannot listen on port " + std::to_string(options_.port) + ": " + server_.errorString().toStdString());
     return false;
 }
@@ -54,6 +83,36 @@ void Relay::log(const std::string& line) {
     } else {
         std::fputs(stamped.c_str(), stderr);
     }
+}
+
+bool Relay::pass(LogGate& g, double burst, double perSecond) {
+    const qint64 now = clock_.elapsed();
+    g.tokens = g.tokens < 0 ? burst : std::min(burst, g.tokens + static_cast<double>(now - g.last) * perSecond / 1000);
+    g.last = now;
+    if (g.tokens < 1) {
+        ++g.held;
+        return false;
+    }
+    g.tokens -= 1;
+    return true;
+}
+
+// The address's summary is written by housekeeping, once a second at most.
+bool Relay::passHost(const std::string& host) {
+    return pass(hostGates_[host], options_.logBurst * 5, options_.logPerSecond * 2);
+}
+
+void Relay::note(Peer* p, const std::string& line) {
+    const bool anonymous = !p->loggedIn;
+    LogGate& g = anonymous ? anonymous_ : p->gate;
+    const double scale = anonymous ? 10 : 1;
+    if (!pass(g, options_.logBurst * scale, options_.logPerSecond * scale) || !passHost(p->host)) return;
+    if (g.held > 0) {
+        log(std::to_string(g.held) + " log lines about " + (anonymous ? std::string("connections without a login") : who(p)) +
+            " held back");
+        g.held = 0;
+    }
+    log(line);
 }
 
 std::vector<std::string> Relay::linkLines() const {
@@ -88,6 +147,10 @@ std::string Relay::slotName(const Peer* p, int slot) const {
     return s.waitingFor;
 }
 
+void Relay::queued(Peer* to, std::ptrdiff_t bytes) {
+    to->queuedTo = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to->queuedTo) + bytes);
+}
+
 void Relay::send(Peer* p, uint8_t type, const Bytes& body) {
     if (p->closing || !p->socket) return;
     const Bytes m = relay::encode(type, body);
@@ -102,16 +165,146 @@ void Relay::sendSlot(Peer* p, int slot) {
     send(p, relay::kSlot, body);
 }
 
+void Relay::refuse(QTcpSocket* s, const std::string& host, const std::string& why) {
+    if (pass(anonymous_, options_.logBurst * 10, options_.logPerSecond * 10) && passHost(host))
+        log("connection from " + host + " refused: " + why);
+    s->abort();
+    s->deleteLater();
+}
+
 void Relay::accept() {
-    while (QTcpSocket* s = server_.nextPendingConnection()) {
+    // New connections come at a bounded rate: past it the relay stops
+    // taking them for the rest of the tenth of a second (they wait in the
+    // system's queue), so that a storm of connections cannot crowd out the
+    // messages of the peers that are logged in.
+    const qint64 now = clock_.elapsed();
+    if (now - acceptWindow_ >= 100) {
+        acceptWindow_ = now;
+        acceptedInWindow_ = 0;
+    }
+    while (acceptedInWindow_ < options_.acceptsPerTenth) {
+        QTcpSocket* s = server_.nextPendingConnection();
+        if (!s) return;
+        ++acceptedInWindow_;
+        // An IPv4 peer of the dual-stack socket is named as IPv4.
+        bool v4 = false;
+        const quint32 ipv4 = s->peerAddress().toIPv4Address(&v4);
+        const std::string host = (v4 ? QHostAddress(ipv4) : s->peerAddress()).toString().toStdString();
+        if (perHost_[host] >= options_.maxPerAddress) {
+            refuse(s, host, std::to_string(perHost_[host]) + " connections from that address already");
+            continue;
+        }
+        if (static_cast<int>(peers_.size()) >= connectionCap_) {
+            // Full: the connection that has waited longest without a login
+            // makes room; when every one is logged in, the newcomer goes.
+            auto oldest = std::find_if(peers_.begin(), peers_.end(), [](const auto& q) { return !q->loggedIn; });
+            if (oldest == peers_.end()) {
+                refuse(s, host, "the relay has " + std::to_string(connectionCap_) + " connections");
+                continue;
+            }
+            drop(oldest->get(), "closed without a login to make room for a new connection");
+        }
         auto peer = std::make_unique<Peer>();
         Peer* p = peer.get();
         p->socket = s;
-        p->address = s->peerAddress().toString().toStdString() + ":" + std::to_string(s->peerPort());
+        p->host = host;
+        p->address = host + ":" + std::to_string(s->peerPort());
+        p->connectedAt = clock_.elapsed();
+        ++perHost_[host];
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        s->setReadBufferSize(kReadBeforeLogin);
         peers_.push_back(std::move(peer));
         connect(s, &QTcpSocket::readyRead, this, [this, p] { readFrom(p); });
         connect(s, &QTcpSocket::disconnected, this, [this, p] { drop(p, "disconnected"); });
+        // A connection that waited among the pending ones may have sent its
+        // login already: no new bytes would announce it.
+        if (s->bytesAvailable() > 0) QMetaObject::invokeMethod(this, [this, p] { readFrom(p); }, Qt::QueuedConnection);
+    }
+    server_.pauseAccepting();
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(1, acceptWindow_ + 100 - clock_.elapsed())), this, [this] {
+        server_.resumeAccepting();
+        accept();
+    });
+}
+
+void Relay::housekeeping() {
+    const qint64 now = clock_.elapsed();
+    // A few at a time: a thousand connections that came together and time
+    // out together are closed over a second, between other peers' messages.
+    constexpr std::size_t closedAtOnce = 32;
+    std::vector<Peer*> late;
+    for (const auto& p : peers_)
+        if (!p->loggedIn && !p->closing && now - p->connectedAt >= options_.loginTimeoutMs && late.size() < closedAtOnce)
+            late.push_back(p.get());
+    for (Peer* p : late)
+        drop(p, "sent no login within " + std::to_string(options_.loginTimeoutMs) + " ms; connection closed");
+    boundOutput();
+    if (anonymous_.held > 0 && now - anonymous_.last >= 1000) {
+        log(std::to_string(anonymous_.held) + " log lines about connections without a login held back");
+        anonymous_.held = 0;
+    }
+    // An address's summary once it has been quiet a second; an address
+    // quiet for longer than it takes to fill its allowance again is
+    // forgotten.
+    for (auto it = hostGates_.begin(); it != hostGates_.end();) {
+        LogGate& g = it->second;
+        if (g.held > 0 && now - g.last >= 1000) {
+            log(std::to_string(g.held) + " log lines about connections from " + it->first + " held back");
+            g.held = 0;
+        }
+        const bool idle = now - g.last > 1000 * options_.logBurst / std::max(options_.logPerSecond, 0.001);
+        it = g.held == 0 && idle && !perHost_.count(it->first) ? hostGates_.erase(it) : std::next(it);
+    }
+#if defined(__GLIBC__)
+    // Closed connections' buffers go back to the system, not only to the
+    // allocator's free lists (once a second at most).
+    if (trimDue_ && now - trimmedAt_ >= 1000) {
+        ::malloc_trim(0);
+        trimmedAt_ = now;
+        trimDue_ = false;
+    }
+#else
+    trimDue_ = false;
+#endif
+}
+
+// The peer's reader holds what it holds: the total follows, and the time
+// its partial message began (a message begins after the last one taken).
+void Relay::account(Peer* p, bool tookOne) {
+    const std::size_t now = p->reader.pending();
+    if (now > 0 && (p->held == 0 || tookOne)) p->partialSince = clock_.elapsed();
+    held_ = held_ - p->held + now;
+    p->held = now;
+}
+
+void Relay::boundPartials() {
+    while (held_ > options_.partialBudget) {
+        Peer* oldest = nullptr;
+        for (const auto& q : peers_)
+            if (q->held > 0 && !q->closing && (!oldest || q->partialSince < oldest->partialSince)) oldest = q.get();
+        if (!oldest) return;
+        note(oldest, "bad input from " + who(oldest) + ": the oldest of the partial messages that together passed " +
+                         std::to_string(options_.partialBudget) + " bytes; connection closed");
+        drop(oldest, "");
+    }
+}
+
+void Relay::boundOutput() {
+    for (;;) {
+        std::size_t total = 0, most = 0;
+        Peer* largest = nullptr;
+        for (const auto& q : peers_) {
+            if (q->closing || !q->socket) continue;
+            const std::size_t out = q->queuedTo + static_cast<std::size_t>(q->socket->bytesToWrite());
+            total += out;
+            if (out > most) {
+                most = out;
+                largest = q.get();
+            }
+        }
+        if (total <= options_.outBudget || !largest) return;
+        drop(largest, "dropped: it held the most of the output, which together passed " +
+                          std::to_string(options_.outBudget) + " bytes");
     }
 }
 
@@ -119,18 +312,31 @@ void Relay::readFrom(Peer* p) {
     if (p->closing || !p->socket) return;
     const QByteArray data = p->socket->readAll();
     p->reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+    bool tookOne = false;
     while (!p->closing) {
-        std::optional<relay::Message> m = p->reader.next();
-        if (!m) {
-            if (p->reader.bad()) bad(p, "a message length of 0 or above " + std::to_string(relay::kMaxMessage));
+        if (!p->loggedIn && p->reader.announced() > kMaxBeforeLogin) {
+            bad(p, "a message of " + std::to_string(p->reader.announced()) + " bytes before the login (at most " +
+                       std::to_string(kMaxBeforeLogin) + ")");
             return;
         }
+        std::optional<relay::Message> m = p->reader.next();
+        if (!m) {
+            if (p->reader.bad()) {
+                bad(p, "a message length of 0 or above " + std::to_string(relay::kMaxMessage));
+                return;
+            }
+            break;
+        }
+        tookOne = true;
         if (!handle(p, *m)) return;
     }
+    if (p->closing) return;
+    account(p, tookOne);
+    boundPartials();
 }
 
 void Relay::bad(Peer* p, const std::string& why) {
-    log("bad input from " + who(p) + ": " + why + "; connection closed");
+    note(p, "bad input from " + who(p) + ": " + why + "; connection closed");
     drop(p, "");
 }
 
@@ -138,9 +344,13 @@ void Relay::bad(Peer* p, const std::string& why) {
 // event that led here has finished, its socket goes too.
 void Relay::drop(Peer* p, const std::string& why) {
     if (p->closing) return;
+    if (!why.empty()) note(p, who(p) + " " + why);
     p->closing = true;
-    if (!why.empty()) log(who(p) + " " + why);
+    if (p->gate.held > 0) log(who(p) + ": " + std::to_string(p->gate.held) + " more log lines held back");
     for (std::size_t i = 1; i < p->slotTable.size(); ++i) closeSlot(p, static_cast<int>(i), false);
+    held_ -= p->held;
+    p->held = 0;
+    if (--perHost_[p->host] <= 0) perHost_.erase(p->host);
     if (p->socket) {
         QTcpSocket* s = p->socket;
         p->socket = nullptr;
@@ -153,7 +363,13 @@ void Relay::drop(Peer* p, const std::string& why) {
         // Handlers further up the stack may still hold p: free it later.
         Peer* raw = it->release();
         peers_.erase(it);
-        QMetaObject::invokeMethod(this, [raw] { delete raw; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, raw] {
+                delete raw;
+                trimDue_ = true;
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -176,7 +392,13 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
     switch (m.type) {
     case relay::kRequest: {
         const std::string name(b.begin() + 1, b.end());
-        if (name.size() > relay::kMaxName) return bad(p, "a requested name longer than 64 bytes"), false;
+        // An empty name frees the slot; any other is checked as login names are.
+        if (!name.empty() && !validName(name))
+            return bad(p, "a requested name longer than 64 bytes or holding control characters"), false;
+        if (!pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
+            return bad(p, "requests more often than " + std::to_string(static_cast<int>(options_.requestsPerSecond)) +
+                              " a second"),
+                   false;
         request(p, slot, name);
         break;
     }
@@ -214,14 +436,15 @@ void Relay::login(Peer* p, const Bytes& b) {
         return;
     }
     if (named(name)) {
-        log("login of " + name + " from " + p->address + " refused: the name is logged in");
+        note(p, "login of " + name + " from " + p->address + " refused: the name is logged in");
         send(p, relay::kState, {relay::kRefused});
         return;
     }
     p->name = name;
     p->loggedIn = true;
     p->slotTable.assign(std::size_t{b[0]} + 1, Slot{});
-    log("login " + who(p) + ", " + std::to_string(b[0]) + " slots");
+    p->socket->setReadBufferSize(kReadLoggedIn);
+    note(p, "login " + who(p) + ", " + std::to_string(b[0]) + " slots");
     send(p, relay::kState, {relay::kLoggedIn});
     // Whoever asked for this name before it came gets the link now.
     for (std::size_t k = 0; k < peers_.size() && !p->closing; ++k) {
@@ -253,7 +476,7 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     }
     if (!q) {
         s.waitingFor = name;
-        log(p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": not logged in, waiting");
+        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": not logged in, waiting");
         sendSlot(p, slot);
         return;
     }
@@ -277,8 +500,8 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     for (std::size_t i = 1; i < q->slotTable.size() && free == 0; ++i)
         if (!q->slotTable[i].link && q->slotTable[i].waitingFor.empty()) free = static_cast<int>(i);
     if (free == 0) {
-        log(p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": refused, " + name +
-            " has no free slot");
+        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": refused, " + name +
+                    " has no free slot");
         sendSlot(p, slot);
         return;
     }
@@ -292,7 +515,7 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
     a->slotTable[static_cast<std::size_t>(slotA)] = Slot{link.get(), {}};
     b->slotTable[static_cast<std::size_t>(slotB)] = Slot{link.get(), {}};
     links_.push_back(std::move(link));
-    log("link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
+    note(a, "link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
     sendSlot(a, slotA);
     sendSlot(b, slotB);
     send(b, relay::kVideoRequest, {static_cast<uint8_t>(slotB), code});
@@ -305,8 +528,13 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
         const Side other = l->side[1 - sideOf(l, p)];
         s.link = nullptr;
         other.peer->slotTable[static_cast<std::size_t>(other.slot)].link = nullptr;
-        log("link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
-            std::to_string(other.slot) + " closed");
+        // The frames still waiting go with the link.
+        for (int d = 0; d < 2; ++d) {
+            for (const Bytes& f : l->dir[d].queue) queued(l->side[1 - d].peer, -static_cast<std::ptrdiff_t>(f.size()));
+            std::deque<Bytes>().swap(l->dir[d].queue);
+        }
+        note(p, "link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
+                    std::to_string(other.slot) + " closed");
         sendSlot(other.peer, other.slot);
         // Callers further up may still hold the link: free it later.
         auto it = std::find_if(links_.begin(), links_.end(), [l](const auto& k) { return k.get() == l; });
@@ -329,10 +557,13 @@ void Relay::frame(Peer* p, int slot, Bytes&& f) {
     if (!l) return;
     const int d = sideOf(l, p);
     Direction& dir = l->dir[d];
+    Peer* to = l->side[1 - d].peer;
+    queued(to, static_cast<std::ptrdiff_t>(f.size()));
     dir.queue.push_back(std::move(f));
     if (static_cast<int>(dir.queue.size()) > options_.queueLimit) {
+        queued(to, -static_cast<std::ptrdiff_t>(dir.queue.front().size()));
         dir.queue.pop_front();
-        ++totals_[{p->name, l->side[1 - d].peer->name}].dropped;
+        ++totals_[{p->name, to->name}].dropped;
     }
     pump(l, d);
 }
@@ -355,7 +586,10 @@ void Relay::pump(Link* l, int d) {
     while (dir.inFlight < options_.window && !dir.queue.empty()) {
         Bytes f = std::move(dir.queue.front());
         dir.queue.pop_front();
+        queued(to, -static_cast<std::ptrdiff_t>(f.size()));
         ++dir.inFlight;
+        if (t.frames == 0)
+            note(l->side[d].peer, "link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
         ++t.frames;
         t.bytes += static_cast<int64_t>(f.size());
         send(to, relay::kFrame, relay::slotBody(static_cast<uint8_t>(toSlot), f));
@@ -374,8 +608,8 @@ void Relay::checkState(Link* l, int d) {
     if (wanted == dir.state) return;
     dir.state = wanted;
     const Side& from = l->side[d];
-    log("link " + from.peer->name + " -> " + l->side[1 - d].peer->name + " state " + std::to_string(wanted) +
-        " (backlog " + std::to_string(backlog) + ")");
+    note(from.peer, "link " + from.peer->name + " -> " + l->side[1 - d].peer->name + " state " + std::to_string(wanted) +
+                        " (backlog " + std::to_string(backlog) + ")");
     sendSlot(from.peer, from.slot);
 }
 

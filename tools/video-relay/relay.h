@@ -4,8 +4,10 @@
 // and reports congestion to the sender as the slot's link state.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -31,6 +33,36 @@ struct Options {
     int queueLimit = 4;
     int slowAt = 3;
     int fullAt = 1;
+
+    // Abuse bounds. Connections at once (lowered to what the file-handle
+    // limit allows) and from one address; a connection that has not logged
+    // in is closed after loginTimeoutMs, and may send nothing but a login
+    // (a message of at most 2 + 64 bytes). Partial messages of all peers
+    // together hold at most partialBudget bytes: above it the peer whose
+    // partial message is oldest is dropped. Frames waiting for their
+    // receivers and bytes not yet written to them hold at most outBudget
+    // bytes: above it the receiver holding the most is dropped.
+    int maxConnections = 1024;
+    int maxPerAddress = 32;
+    // New connections taken per tenth of a second at most.
+    int acceptsPerTenth = 20;
+    int loginTimeoutMs = 5000;
+    std::size_t partialBudget = 16u << 20;
+    std::size_t outBudget = 32u << 20;
+    // The log: per logged-in peer at most logBurst lines at once and
+    // logPerSecond a second after that; lines about connections that have
+    // not logged in share one such allowance, ten times as large; and all
+    // connections from one address together have one of five times the
+    // burst and twice the rate (a peer that comes back under a new
+    // connection or a new name starts no allowance afresh). What is held
+    // back is counted in a summary line.
+    double logBurst = 20;
+    double logPerSecond = 5;
+    // Requests of one peer: at most requestBurst at once and
+    // requestsPerSecond a second after that; a peer asking more often is
+    // cut off (a client asks a handful of times at its table).
+    double requestBurst = 16;
+    double requestsPerSecond = 4;
 };
 
 // What one direction of a link carried over the relay's life.
@@ -55,6 +87,10 @@ public:
     std::vector<std::string> linkLines() const;
     const std::map<std::pair<std::string, std::string>, LinkTotals>& totals() const { return totals_; }
     int peerCount() const { return static_cast<int>(peers_.size()); }
+    // The connections it takes at once: the option, within the file handles.
+    int connectionCap() const { return connectionCap_; }
+    // Bytes of partial messages held for all peers together.
+    std::size_t partialBytes() const { return held_; }
 
     void log(const std::string& line);
 
@@ -78,17 +114,41 @@ private:
         Link* link = nullptr;
         std::string waitingFor;  // asked for a user not logged in yet
     };
+    // A log allowance: lines pass while tokens last; the ones held back are
+    // counted for a summary line.
+    struct LogGate {
+        double tokens = -1;  // below 0: not used yet, a full burst
+        qint64 last = 0;
+        int64_t held = 0;
+    };
     struct Peer {
         QTcpSocket* socket = nullptr;
         relay::Reader reader;
         std::string name;
-        std::string address;
+        std::string address;  // host:port
+        std::string host;     // the address the connection came from
         bool loggedIn = false;
         std::vector<Slot> slotTable;  // index 0 unused
         bool closing = false;
+        qint64 connectedAt = 0;
+        std::size_t held = 0;       // the reader's bytes counted in held_
+        qint64 partialSince = 0;    // when the reader last went from empty to holding bytes
+        std::size_t queuedTo = 0;   // bytes of frames waiting for this peer
+        LogGate gate;
+        LogGate requests;  // the request allowance, counted like the log's
     };
 
     void accept();
+    void refuse(QTcpSocket* s, const std::string& host, const std::string& why);
+    void housekeeping();
+    void account(Peer* p, bool tookOne);
+    void boundPartials();
+    void boundOutput();
+    // A line about the peer, within its allowance.
+    void note(Peer* p, const std::string& line);
+    bool pass(LogGate& g, double burst, double perSecond);
+    bool passHost(const std::string& host);
+    void queued(Peer* to, std::ptrdiff_t bytes);
     void readFrom(Peer* p);
     // False: bad input, already logged and the peer dropped.
     bool handle(Peer* p, const relay::Message& m);
@@ -119,6 +179,17 @@ private:
     std::vector<std::unique_ptr<Link>> links_;
     std::map<std::pair<std::string, std::string>, LinkTotals> totals_;
     std::ofstream logFile_;
+    int connectionCap_ = 0;
+    std::map<std::string, int> perHost_;  // connections by address
+    std::size_t held_ = 0;                // partial messages of all peers
+    LogGate anonymous_;                   // lines about connections without a login
+    std::map<std::string, LogGate> hostGates_;  // lines about each address's connections
+    QElapsedTimer clock_;
+    QTimer housekeeping_;
+    bool trimDue_ = false;
+    qint64 trimmedAt_ = -1000;
+    qint64 acceptWindow_ = -1000;
+    int acceptedInWindow_ = 0;
 };
 
 }  // namespace video_relay

@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""The video relay under abuse (a measurement, not a test).
+
+usage: tools/video-relay/abuse_bench.py [BUILD_DIR] [SECONDS]
+
+Starts build/bin/video-relay and two honest peers that log in, link and send
+each other ten frames a second (15 kB each, both ways, every frame
+acknowledged). First the honest link alone for SECONDS (default 20), then the
+same while another process keeps up, all at once:
+  - 1,000 idle connections that never log in, each from a loopback address
+    of its own (127.1.x.y), opened again whenever the relay closes one;
+  - 100 garbage-sending peers (127.2.0.x): 40 log in and hold a partial frame
+    of 200 kB of a 256 kB message, 30 log in and flood requests for names
+    that are not logged in, 30 send random bytes; each starts again when the
+    relay closes it.
+Prints, per phase, the honest frames' latency (send to receipt, median and
+99th percentile, both directions), the relay's peak resident memory and its
+CPU; how long five new logins during the abuse waited for their answer; and
+the relay's resident memory once the abusers have gone.
+"""
+import os
+import random
+import resource
+import selectors
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+LOGIN, REQUEST, FRAME, ACK = 0x01, 0x02, 0x06, 0x07
+STATE, SLOT = 0x81, 0x82
+FRAME_BYTES = 15000
+
+
+def message(kind, body=b""):
+    return struct.pack(">IB", len(body) + 1, kind) + body
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_kb(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+class Reader:
+    def __init__(self):
+        self.buf = b""
+
+    def feed(self, data):
+        self.buf += data
+        out = []
+        while len(self.buf) >= 4:
+            n = struct.unpack(">I", self.buf[:4])[0]
+            if len(self.buf) < 4 + n:
+                break
+            out.append((self.buf[4], self.buf[5:4 + n]))
+            self.buf = self.buf[4 + n:]
+        return out
+
+
+def honest_phase(port, seconds):
+    """Two peers linked both ways, ten frames a second each; latencies in ms."""
+    peers = {}
+    for name in ("honest-a", "honest-b"):
+        s = socket.create_connection(("127.0.0.1", port))
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        s.sendall(message(LOGIN, bytes([3]) + name.encode()))
+        peers[name] = [s, Reader()]
+    peers["honest-a"][0].sendall(message(REQUEST, bytes([1]) + b"honest-b"))
+    latencies = []
+    sel = selectors.DefaultSelector()
+    for name, (s, _) in peers.items():
+        s.setblocking(False)
+        sel.register(s, selectors.EVENT_READ, name)
+    slots = {}  # name -> the slot its link is in
+    start = time.monotonic()
+    next_send = start
+    pending = {name: b"" for name in peers}
+    while time.monotonic() - start < seconds:
+        now = time.monotonic()
+        if now >= next_send and len(slots) == 2:
+            next_send += 0.1
+            for name, (s, _) in peers.items():
+                stamp = struct.pack(">d", time.monotonic())
+                pending[name] += message(FRAME, bytes([slots[name]]) + stamp + bytes(FRAME_BYTES - 8))
+        for name, (s, _) in peers.items():
+            if pending[name]:
+                try:
+                    n = s.send(pending[name])
+                    pending[name] = pending[name][n:]
+                except BlockingIOError:
+                    pass
+        for key, _ in sel.select(timeout=0.005):
+            name = key.data
+            s, reader = peers[name]
+            try:
+                data = s.recv(1 << 20)
+            except BlockingIOError:
+                continue
+            if not data:
+                raise SystemExit(f"{name}: the relay closed the honest link")
+            for kind, body in reader.feed(data):
+                if kind == SLOT and len(body) >= 2 and body[1] >= 10:
+                    slots[name] = body[0]
+                elif kind == FRAME:
+                    latencies.append((time.monotonic() - struct.unpack(">d", body[1:9])[0]) * 1000)
+                    pending[name] += message(ACK, body[:1])
+    for s, _ in peers.values():
+        s.close()
+    return latencies
+
+
+def abuser(port, stop):
+    """Idle connections and garbage-sending peers, reopened as they close."""
+    resource.setrlimit(resource.RLIMIT_NOFILE, (20000, 20000))
+    sel = selectors.DefaultSelector()
+    rnd = random.Random(7)
+
+    def open_one(kind, i):
+        if kind == "idle":
+            src = f"127.1.{i // 250}.{i % 250 + 1}"
+        else:
+            src = f"127.2.0.{i + 1}"
+        s = socket.socket()
+        s.setblocking(False)
+        s.bind((src, 0))
+        try:
+            s.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        out = b""
+        if kind == "holder":
+            out = message(LOGIN, bytes([3]) + f"holder{i}".encode())
+            out += struct.pack(">IBB", 256 * 1024, FRAME, 1) + os.urandom(200000)
+        elif kind == "flood":
+            out = message(LOGIN, bytes([3]) + f"flood{i}".encode())
+            out += b"".join(message(REQUEST, bytes([1 + k % 3]) + f"nobody{rnd.random()}".encode()) for k in range(2000))
+        elif kind == "noise":
+            out = os.urandom(rnd.randint(10, 5000))
+        sel.register(s, selectors.EVENT_READ | selectors.EVENT_WRITE, [kind, i, out])
+
+    for i in range(1000):
+        open_one("idle", i)
+    for i in range(100):
+        open_one("holder" if i < 40 else "flood" if i < 70 else "noise", i)
+    reopened = 0
+    while not stop():
+        for key, events in sel.select(timeout=0.05):
+            kind, i, out = key.data
+            s = key.fileobj
+            closed = False
+            if events & selectors.EVENT_WRITE:
+                if out:
+                    try:
+                        n = s.send(out[:65536])
+                        key.data[2] = out[n:]
+                    except (BlockingIOError, InterruptedError):
+                        pass
+                    except OSError:
+                        closed = True
+                elif kind == "flood":
+                    closed = True  # all sent: go and flood again
+                else:
+                    sel.modify(s, selectors.EVENT_READ, key.data)
+            if events & selectors.EVENT_READ and not closed:
+                try:
+                    closed = not s.recv(65536)
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    closed = True
+            if closed:
+                sel.unregister(s)
+                s.close()
+                reopened += 1
+                open_one(kind, i)
+    print(f"abuse: {reopened} connections closed by the relay and opened again", flush=True)
+
+
+def login_time(port):
+    """Milliseconds from connecting to the relay's answer to a login."""
+    start = time.monotonic()
+    s = socket.create_connection(("127.0.0.1", port), timeout=30)
+    s.sendall(message(LOGIN, bytes([3]) + f"newcomer{random.random()}".encode()))
+    reader = Reader()
+    while True:
+        data = s.recv(4096)
+        if not data:
+            return None
+        if any(kind == STATE for kind, _ in reader.feed(data)):
+            s.close()
+            return (time.monotonic() - start) * 1000
+
+
+def summary(latencies):
+    lat = sorted(latencies)
+    return (f"{len(lat)} frames, latency median {statistics.median(lat):.1f} ms, "
+            f"p99 {lat[int(len(lat) * 0.99)]:.1f} ms, max {lat[-1]:.1f} ms")
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../build"))
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    resource.setrlimit(resource.RLIMIT_NOFILE, (20000, 20000))
+    log = "/tmp/video-relay-abuse.log"
+    if os.path.exists(log):
+        os.remove(log)
+    relay = subprocess.Popen([os.path.join(build, "bin/video-relay"), "--port", "0", "--log", log],
+                             stdout=subprocess.PIPE, text=True)
+    port = int(relay.stdout.readline().split()[1])
+    peak = [0]
+    handles = [0]
+
+    def watch():
+        while relay.poll() is None:
+            try:
+                peak[0] = max(peak[0], rss_kb(relay.pid, "VmRSS"))
+                handles[0] = max(handles[0], len(os.listdir(f"/proc/{relay.pid}/fd")))
+            except OSError:
+                break  # the relay has ended
+            time.sleep(0.02)
+
+    threading.Thread(target=watch, daemon=True).start()
+    print(f"relay at start: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident")
+    cpu = cpu_seconds(relay.pid)
+    quiet = honest_phase(port, seconds)
+    print(f"quiet: {summary(quiet)}; relay peak {peak[0] / 1024:.1f} MB, "
+          f"CPU {100 * (cpu_seconds(relay.pid) - cpu) / seconds:.0f}% of a core")
+
+    peak[0] = 0
+    pid = os.fork()
+    if pid == 0:
+        deadline = time.monotonic() + seconds + 4
+        abuser(port, lambda: time.monotonic() > deadline)
+        os._exit(0)
+    time.sleep(2)  # the abusers connect
+    logins = []
+    def newcomers():
+        for _ in range(5):
+            time.sleep(seconds / 6)
+            logins.append(login_time(port))
+    comer = threading.Thread(target=newcomers)
+    comer.start()
+    cpu = cpu_seconds(relay.pid)
+    loud = honest_phase(port, seconds)
+    comer.join()
+    print("under abuse, a new login answered after " + ", ".join(f"{t:.0f}" if t else "never" for t in logins) + " ms")
+    print(f"under abuse: {summary(loud)}; relay peak {peak[0] / 1024:.1f} MB, at most {handles[0]} file handles open, "
+          f"CPU {100 * (cpu_seconds(relay.pid) - cpu) / seconds:.0f}% of a core")
+    os.waitpid(pid, 0)
+    time.sleep(3)
+    print(f"relay 3 s after the abusers went: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident, "
+          f"peak over the run {rss_kb(relay.pid, 'VmHWM') / 1024:.1f} MB")
+    with open(log) as f:
+        lines = f.read().splitlines()
+    print(f"relay log: {len(lines)} lines, {sum(len(l) + 1 for l in lines)} bytes; "
+          f"{sum(1 for l in lines if 'held back' in l)} summary lines")
+    relay.terminate()
+    relay.wait()
+
+
+main()
