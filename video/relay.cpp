@@ -179,10 +179,13 @@ void P2PSocket1_VideoRequest(int16_t slot, int16_t code) {
     platform::P2PSocket& p = f.P2PSocket1;
     const std::string peer = p.userName(slot);
     if (!SeatedPeer(peer)) {
+        // Not answered, and no frame goes there while the name sits at no
+        // seat. The link itself stays: at the table's start a player's
+        // request often comes before the frame that seats him, and closing
+        // it then freed both sides' slots in the middle of the other
+        // clients' request passes, which could leave a pair of seats
+        // without video for the whole game. Once seated, he gets frames.
         RefuseRequest(peer);
-        // The stranger's link goes too, so that it holds no slot a player
-        // of the table may need (a player seated later is asked for anew).
-        if (!peer.empty()) p.closeLink(slot);
         return;
     }
     p.sendFormat(slot, f.vcap1.streamFormat());

@@ -378,8 +378,17 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     };
     EXPECT_EQ(count("stream request from \"stranger\" refused"), 1) << text;
     EXPECT_EQ(count("stream request from \"top\" refused"), 1) << text;
-    // The strangers' links were closed, freeing their slots.
-    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2, 2})) << "the stranger's, the leaver's by name, the refused one";
+    // Only the leaver's link is closed, by name; a refused link stays, for
+    // its peer may be a player this client has not been told of yet.
+    EXPECT_EQ(ClosesSent(), std::vector<int>{2});
+
+    // The "stranger" turns out to be the left seat's new player: the next
+    // frame goes to him.
+    model::state.table.custom(1).name = "stranger";
+    const Bytes later = Picture(Qt::darkBlue, "later");
+    f().vcap1.onFrameCaptured(later);
+    ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
+    EXPECT_EQ(relay.sent(relay::kFrame, 1), std::vector<Bytes>{later});
 }
 
 // A PNG of a large picture that compresses to almost nothing: one colour,

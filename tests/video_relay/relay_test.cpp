@@ -472,6 +472,27 @@ TEST_F(RelayTest, APeersLogLinesAreLimitedWithASummaryOfWhatWasHeldBack) {
     EXPECT_FALSE(a->closed());
 }
 
+// The line that tells a direction works is written even when the peer's
+// allowance is spent (a busy honest link spends it on its state changes).
+TEST_F(RelayTest, ADirectionsFirstFrameIsLoggedWhateverThePeersAllowance) {
+    video_relay::Options o;
+    o.logBurst = 1;
+    o.logPerSecond = 0.001;
+    Start(o);
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    b->ackEveryFrame();
+    a->frame(1, {1});
+    b->frame(1, {2});
+    ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == 1; }));
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 1; }));
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("first frame") == 2; })) << LogText();
+    EXPECT_EQ(Logged("link alice -> bob: first frame"), 1);
+    EXPECT_EQ(Logged("link bob -> alice: first frame"), 1);
+}
+
 // The program: its first line, its totals at SIGTERM and its exit status.
 TEST(VideoRelayProgram, PrintsItsPortAndTheLinksTotalsOnSigterm) {
     QTemporaryDir dir;

@@ -588,8 +588,11 @@ void Relay::pump(Link* l, int d) {
         dir.queue.pop_front();
         queued(to, -static_cast<std::ptrdiff_t>(f.size()));
         ++dir.inFlight;
-        if (t.frames == 0)
-            note(l->side[d].peer, "link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
+        // Written whatever the peer's log allowance: once per pair of names
+        // for the relay's life, so no peer can flood the log with it, and
+        // it is the line that tells a direction works (link state changes
+        // of a busy honest link can use up the allowance and hide it).
+        if (t.frames == 0) log("link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
         ++t.frames;
         t.bytes += static_cast<int64_t>(f.size());
         send(to, relay::kFrame, relay::slotBody(static_cast<uint8_t>(toSlot), f));
