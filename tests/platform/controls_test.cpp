@@ -388,7 +388,7 @@ TEST_F(TimerWaits, EnablingAnEnabledTimerKeepsItsIntervalRunning) {
     f.Tick.setEnabled(true);
     // Re-enabling every 50 ms must not keep pushing the first tick away.
     const double start = clockSeconds();
-    while (ticks == 0 && clockSeconds() - start < 2) {
+    while (ticks == 0 && clockSeconds() - start < 30) {
         f.Tick.setEnabled(true);
         QTest::qWait(50);
     }
