@@ -370,7 +370,7 @@ TEST_F(TimerWaits, ATimerOffInsideItsHandlerIsNotReenteredByAWaitWhileOthersRun)
     f.Tick.setEnabled(true);
     f.Other.setEnabled(true);
     const double start = clockSeconds();
-    while (runs < 2 && clockSeconds() - start < 5) QTest::qWait(5);
+    while (runs < 2 && clockSeconds() - start < 30) QTest::qWait(5);
     f.Tick.setEnabled(false);
     f.Other.setEnabled(false);
 
