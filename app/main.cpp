@@ -5,8 +5,9 @@
 #include "platform/failure.h"
 
 // The program ends the way the client always ends, at once: the windows are
-// not torn down one by one after main (their links to the other programs
-// would outlive the registry they are kept in).
+// not torn down one by one after main. Should the exit handlers run all the
+// same (a display connection lost makes the toolkit call exit), the windows
+// the forms' statics hold go safely: what they unregister from lives on.
 int main(int argc, char** argv) {
     platform::startApplication(argc, argv);
     int status = 0;

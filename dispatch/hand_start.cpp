@@ -24,6 +24,7 @@
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/main_form.h"
+#include "resources/forms/score_form.h"
 #include "session/state.h"
 #include "video/relay.h"
 
@@ -93,6 +94,11 @@ void OnHandStart(session::MessageInfo& info) {
     forms::MainForm& f = *forms::mainForm;
     f.Label3.setCaption("");
     if (forms::frmExit.loaded() && forms::frmExit->visible()) forms::frmExit.unload();
+    // The last hand's boards make way for the new hand, as a click on the
+    // table puts them away; the ready countdown may have sent the ready
+    // message without one.
+    if (forms::scoreForm.loaded()) forms::scoreForm->hide();
+    if (forms::heroForm.loaded()) forms::heroForm->hide();
     s.leaveAfter = 0;
     if (video::state.cameraOn == -1) f.vcap1.stopCapture();
     if (s.watchMode != 0) {

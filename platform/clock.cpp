@@ -46,8 +46,15 @@ double clockSeconds() {
     return s.base + s.since.nsecsElapsed() / 1e9 * s.scale;
 }
 
+namespace {
+double blockedSoFar = 0;
+}
+
+double blockedMilliseconds() { return blockedSoFar; }
+
 void blockMilliseconds(double milliseconds) {
     if (milliseconds <= 0) return;
+    blockedSoFar += milliseconds;
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0 / timeScale())));
 }
 

@@ -15,6 +15,9 @@ double clockSeconds();
 
 // Blocks the thread; no event is handled meanwhile. Milliseconds of game time.
 void blockMilliseconds(double milliseconds);
+// The game milliseconds of every block so far, counted as asked for rather
+// than as the clock saw them (tests tell a pause from slow work by it).
+double blockedMilliseconds();
 
 // Handles every pending event once and returns.
 void processEvents();

@@ -157,9 +157,11 @@ void MouseRouter::move(QMouseEvent* e) {
 // ---- ControlWidget: images, picture boxes, labels ----
 
 namespace {
-// The widgets of the light controls alive now.
+// The widgets of the light controls alive now. Never destroyed: a widget
+// leaves it when it goes, and the forms held by statics destroy theirs in
+// the exit handlers, in whatever order those run.
 std::unordered_set<const QObject*>& lightWidgets() {
-    static std::unordered_set<const QObject*> set;
+    static auto& set = *new std::unordered_set<const QObject*>;
     return set;
 }
 }  // namespace

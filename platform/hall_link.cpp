@@ -43,8 +43,10 @@ struct LinkState {
     uint64_t lastStamp = 0;
 };
 
+// Never destroyed: windows unregister here when they go, and windows held by
+// statics (the forms) go in the exit handlers, in whatever order those run.
 LinkState& link() {
-    static LinkState s;
+    static LinkState& s = *new LinkState;
     return s;
 }
 

@@ -24,6 +24,10 @@ namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
+// A write's scratch file is the file's name, this mark and the writer's
+// process id.
+constexpr char scratchMark[] = ".writing";
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isLeadByte(char c) {
@@ -305,7 +309,7 @@ bool writeDocument(const std::string& fileName, const Document& doc) {
         bytes.append(doc.line(i));
         bytes.append("\r\n");
     }
-    const std::string scratch = fileName + ".writing" + std::to_string(getpid());
+    const std::string scratch = fileName + scratchMark + std::to_string(getpid());
     {
         std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -418,6 +422,26 @@ std::size_t keyCount(const std::string& section, const std::string& fileName) {
     Document& doc = documentFor(fileName, scratch);
     const std::size_t s = doc.findSection(foldCase(trimBlanks(toGbk(section))));
     return s == none ? 0 : doc.keysIn(s);
+}
+
+std::size_t removeLeftScratchFiles(const std::string& folder) {
+    const std::string own = std::to_string(getpid());
+    std::vector<std::filesystem::path> left;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(scratchMark);
+        if (mark == std::string::npos || mark == 0) continue;
+        const std::string_view pid = std::string_view(name).substr(mark + sizeof scratchMark - 1);
+        if (pid.empty() || pid.size() > 10 || pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        if (pid == own) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != std::filesystem::file_type::regular) continue;
+        left.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const auto& path : left) removed += std::filesystem::remove(path, error) ? 1 : 0;
+    return removed;
 }
 
 Batch::Batch() { ++batchDepth; }

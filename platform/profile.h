@@ -39,6 +39,14 @@ bool writeString(const std::string& section, const std::optional<std::string>& k
 // section is missing): the most values a count stored in the file can name.
 std::size_t keyCount(const std::string& section, const std::string& fileName);
 
+// Removes the scratch files that writes of other processes left in folder:
+// a write goes to "<file>.writing<process id>" and takes the file's place
+// once whole, so such a file outlives only a writer that ended in the middle
+// of a save (killed, crashed). Only for a folder no other running copy of
+// the program writes in (the caller holds its single-instance lock). Gives
+// how many were removed.
+std::size_t removeLeftScratchFiles(const std::string& folder);
+
 // While a batch lives, the calls above read each file once and keep it parsed;
 // writes change that copy, and each file written to is replaced once, whole,
 // when the outermost batch ends. Reads in the batch see its writes. Batches

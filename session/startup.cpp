@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/single_instance.h"
 #include "platform/vb_math.h"
 #include "resources/forms/frm_exit.h"
@@ -153,6 +154,9 @@ void StartUp() {
         model::RestoreHallWindow();
         platform::endProgram();
     }
+    // No other copy runs from this folder now: a scratch file of another
+    // process is what a copy killed in the middle of a save left behind.
+    platform::profile::removeLeftScratchFiles(platform::appPath());
     // No hall title is known yet: this restores nothing.
     model::RestoreHallWindow();
     state.beforeFirst = -1;

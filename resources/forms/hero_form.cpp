@@ -76,7 +76,9 @@ HeroForm::HeroForm()
     Image1(0).setPicture(picture(resources::kDesignHistoryClose0));
     Image1.load(1).setPicture(picture(resources::kDesignHistoryClose1));
     Image1(1).move(9420, 120, 315, 255);
-    Image1(1).setVisible(true);
+    // One close button is enough, as on the score board: the second stays
+    // hidden (it would stand beside the first as a second cross).
+    Image1(1).setVisible(false);
 }
 
 }  // namespace forms

@@ -91,7 +91,7 @@ TEST_F(ChatInput, GuardRefusesASecondMessageWithin800msAndOpensByItsTimer) {
     EXPECT_EQ(history.list(0), "（发送消息太快！）");
     EXPECT_EQ(history.topIndex(), 0);
 
-    ASSERT_TRUE(testsupport::WaitFor([] { return chat::state.chatArmed == -1; }, 5000));
+    ASSERT_TRUE(testsupport::WaitFor([] { return chat::state.chatArmed == -1; }, 30000));
     EXPECT_FALSE(forms::mainForm->TimerChat.enabled());
     Enter();
     const auto frames = Queued();

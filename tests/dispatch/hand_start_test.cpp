@@ -13,6 +13,7 @@
 #include "dispatch/state.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
+#include "resources/forms/score_form.h"
 #include "session/hall_link.h"
 #include "tests/dispatch/hand_fixture.h"
 #include "video/relay.h"
@@ -191,6 +192,29 @@ TEST_F(HandStartCase, WatcherTableIsResetBeforeTheWallIsBuilt) {
     // A watcher sees the watched seat's prompt.
     EXPECT_TRUE(Form().Image1.visible());
     EXPECT_TRUE(Form().Image3.visible());
+}
+
+// The last hand's boards, left open when the ready countdown sent the ready
+// message for the player, go away when the next hand starts, as a click on
+// the table puts them away: hidden, their lines kept.
+TEST_F(HandStartCase, TheHandStartPutsTheLastHandsBoardsAway) {
+    ASSERT_TRUE(SeatPlayers());
+    for (const int16_t watching : {int16_t{0}, int16_t{-1}}) {
+        SCOPED_TRACE(watching ? "watcher" : "player");
+        session::state.watchMode = watching;
+        forms::scoreForm->State(0).addItem("庄家    -5个");
+        forms::heroForm->Num.addItem(display::HistoryHandRow(1));
+        forms::scoreForm->show();
+        forms::heroForm->show();
+        ASSERT_TRUE(Send(HandStart(kMask[0], 1, 2, 3, 4)));
+        EXPECT_FALSE(forms::scoreForm->visible());
+        EXPECT_FALSE(forms::heroForm->visible());
+        EXPECT_EQ(forms::scoreForm->State(0).listCount(), 1);
+        EXPECT_EQ(forms::heroForm->Num.listCount(), 1);
+        forms::scoreForm.reset();
+        forms::heroForm.reset();
+        session::state.watchMode = 0;
+    }
 }
 
 TEST_F(HandStartCase, DealerBetPromptDeclinesAfterEightSeconds) {

@@ -253,20 +253,30 @@ TEST_F(BoardsTest, NameLabelsHoldASixteenCharacterName) {
     }
 }
 
-TEST_F(BoardsTest, ScoreBoardHasOneCloseButtonAndAClickOnItHides) {
-    board().show();
-    int shown = 0;
-    platform::Image* button = nullptr;
-    for (int i = 0; i <= 1; ++i) {
-        if (!board().Image1(i).visible()) continue;
-        ++shown;
-        button = &board().Image1(i);
+TEST_F(BoardsTest, EachBoardHasOneCloseButtonAndAClickOnItHides) {
+    const struct {
+        const char* name;
+        platform::Form& form;
+        platform::ControlArray<platform::Image>& close;
+        QRect background;
+    } boards[] = {{"score board", board(), board().Image1, QRect(0, 0, 640, 480)},
+                  {"history board", history(), history().Image1, QRect(0, 0, 655, 454)}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.name);
+        b.form.show();
+        int shown = 0;
+        platform::Image* button = nullptr;
+        for (int i = 0; i <= 1; ++i) {
+            if (!b.close(i).visible()) continue;
+            ++shown;
+            button = &b.close(i);
+        }
+        ASSERT_EQ(shown, 1);
+        const QRect place = button->widget()->geometry();
+        EXPECT_TRUE(b.background.contains(place)) << "inside the board";
+        QTest::mouseClick(button->widget(), Qt::LeftButton, Qt::NoModifier, button->widget()->rect().center());
+        EXPECT_FALSE(b.form.visible());
     }
-    ASSERT_EQ(shown, 1);
-    const QRect place = button->widget()->geometry();
-    EXPECT_TRUE(QRect(0, 0, 640, 480).contains(place)) << "inside the board";
-    QTest::mouseClick(button->widget(), Qt::LeftButton, Qt::NoModifier, button->widget()->rect().center());
-    EXPECT_FALSE(board().visible());
 }
 
 TEST_F(BoardsTest, DoubleClickWithoutARowShowsTheBoardAsItWas) {

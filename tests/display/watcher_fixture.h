@@ -181,12 +181,14 @@ protected:
         for (int r = 0; r <= 3; ++r) Deliver(SeatSnapshot(kMask[r], 0, front, 1, Concealed(concealed)));
     }
 
-    // The game time a call takes (the pauses block for their game time).
+    // The game time a call spends in its pauses (they block for their game
+    // time), counted as the pauses ask for it: slow work on a busy machine
+    // never looks like a pause.
     template <class F>
     static double GameSeconds(F&& body) {
-        const double start = platform::clockSeconds();
+        const double start = platform::blockedMilliseconds();
         body();
-        return platform::clockSeconds() - start;
+        return (platform::blockedMilliseconds() - start) / 1000.0;
     }
 
     void save(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/gbk.h"
@@ -46,6 +48,20 @@ protected:
         ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
         server.send(FrameBuilder(MSG_LOGIN).values(3, 8, 0, 1).token(0x21, 0x43));
         ASSERT_TRUE(WaitForHall("received 0x303", HallLines().indexOf("received 0x303") + 1));
+    }
+
+    // A copy of the program started from the test's folder without the hall;
+    // its exit status (-1 when it did not end) and what it printed.
+    std::pair<int, QString> RunAnotherCopy(const QStringList& arguments) {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DORVANA_MESSAGE_BOX", "print");
+        env.insert("DORVANA_CAMERA", "none");
+        copy.setProcessEnvironment(env);
+        copy.start(program, arguments);
+        if (!copy.waitForFinished(30000)) return {-1, {}};
+        return {copy.exitCode(), QString::fromUtf8(copy.readAllStandardError())};
     }
 
 };
@@ -142,30 +158,43 @@ TEST_F(ClientProcess, HallRequestsAreAnsweredAndLeavingWaitsForTheNextConnect) {
 TEST_F(ClientProcess, SecondCopyFromTheSameFolderIsRefused) {
     StartHall(Line());
     ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("DORVANA_MESSAGE_BOX", "print");
-    env.insert("DORVANA_CAMERA", "none");
-    second.setProcessEnvironment(env);
-    second.start(program, {QString::fromStdString(Line("other"))});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains("Dorvana麻将游戏已经运行！"));
+    const auto [status, said] = RunAnotherCopy({QString::fromStdString(Line("other"))});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(said.contains("Dorvana麻将游戏已经运行！"));
     EXPECT_EQ(server.frames().size(), 1u) << "the second copy never connects";
 }
 
+// A copy killed in the middle of saving the results file leaves its scratch
+// file beside it; the next copy to start from the folder removes it, and a
+// copy that is refused because one runs there touches nothing.
+TEST_F(ClientProcess, ScratchFilesOfAKilledSaveGoAtTheNextStartUp) {
+    const auto endedProcess = [] {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(0);
+        ::waitpid(pid, nullptr, 0);
+        return std::to_string(pid);
+    };
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto put = [&](const std::string& name) {
+        std::ofstream(folder / name, std::ios::binary) << "[juNum:1]\r\ncount( 0 )=1\r\n";
+    };
+    const std::string left = "info.vq.writing" + endedProcess();
+    put("info.vq");
+    put(left);
+    StartHall(Line());
+    ASSERT_TRUE(server.waitForFrames(1, 15000)) << errors.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder / left));
+
+    const std::string later = "info.vq.writing" + endedProcess();
+    put(later);
+    EXPECT_TRUE(RunAnotherCopy({QString::fromStdString(Line("other"))}).second.contains("Dorvana麻将游戏已经运行！"));
+    EXPECT_TRUE(std::filesystem::exists(folder / later)) << "the running copy's folder is not the refused copy's to tidy";
+}
+
 TEST_F(ClientProcess, NoCommandLineEndsAtOnce) {
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("DORVANA_MESSAGE_BOX", "print");
-    env.insert("DORVANA_CAMERA", "none");
-    client.setProcessEnvironment(env);
-    client.start(program, {});
-    ASSERT_TRUE(client.waitForFinished(30000));
-    EXPECT_EQ(client.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(client.readAllStandardError()).contains("本游戏需从游戏大厅中启动！"));
+    const auto [status, said] = RunAnotherCopy({});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(said.contains("本游戏需从游戏大厅中启动！"));
 }
 
 }  // namespace

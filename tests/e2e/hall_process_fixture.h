@@ -89,7 +89,7 @@ protected:
         return out;
     }
     // Waits for the hall to log what, after the first `after` lines.
-    bool WaitForHall(const QString& what, qsizetype after = 0, int timeoutMs = 15000) {
+    bool WaitForHall(const QString& what, qsizetype after = 0, int timeoutMs = generousMs) {
         return QTest::qWaitFor([&] { return HallLines().indexOf(what, after) >= 0; }, timeoutMs);
     }
     qsizetype HallCount() const { return HallLines().size(); }

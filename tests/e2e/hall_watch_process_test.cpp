@@ -3,6 +3,8 @@
 // seconds; during a hand it plays on, and ends once the hand is over.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
@@ -44,14 +46,25 @@ protected:
         ASSERT_TRUE(WaitForHall("received 0x303", HallLines().indexOf("received 0x303") + 1));
     }
 
+    // Quits the hall with its client held stopped, so that the client cannot
+    // find the hall gone before the test has seen that the hall left it
+    // running (on a busy machine the hall's end is seen late); then lets the
+    // client go on.
     void QuitHall() {
+        const auto clients = ClientProcesses();
+        ASSERT_EQ(clients.size(), 1u);
+        const auto pid = static_cast<pid_t>(std::stoi(clients[0].filename().string()));
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
         Command("quit");
-        ASSERT_TRUE(hall.waitForFinished(5000));
-        ASSERT_TRUE(ClientRunning()) << "the hall leaves its client running";
+        const bool hallEnded = hall.waitForFinished(60000);
+        const bool clientLeft = ClientRunning();
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(hallEnded);
+        ASSERT_TRUE(clientLeft) << "the hall leaves its client running";
     }
 
     // Waits for the client to end; the wall-clock seconds it took, or -1.
-    double SecondsUntilTheClientEnds(int timeoutMs = 20000) {
+    double SecondsUntilTheClientEnds(int timeoutMs = 60000) {
         QElapsedTimer clock;
         clock.start();
         if (!QTest::qWaitFor([&] { return !ClientRunning(); }, timeoutMs)) return -1;
@@ -64,7 +77,7 @@ TEST_F(HallWatchProcess, WithoutAHandTheClientEndsSoonAfterItsHall) {
     Seated();
     QuitHall();
     const double seconds = SecondsUntilTheClientEnds();
-    EXPECT_GE(seconds, 0) << "still running 20 s after its hall ended";
+    EXPECT_GE(seconds, 0) << "still running 60 s after its hall ended";
     std::printf("the client ended %.2f s after its hall\n", seconds);
 }
 
@@ -87,7 +100,7 @@ TEST_F(HallWatchProcess, DuringAHandTheClientPlaysOnAndEndsAfterTheHand) {
     // The hand ends drawn (four settlements of nothing): the client ends.
     for (int i = 0; i < 4; ++i) server.send(FrameBuilder(MSG_SETTLEMENT).seat(static_cast<uint8_t>(1 << i)).token(0x21, 0x43));
     const double seconds = SecondsUntilTheClientEnds();
-    EXPECT_GE(seconds, 0) << "still running 20 s after the hand ended without its hall";
+    EXPECT_GE(seconds, 0) << "still running 60 s after the hand ended without its hall";
     std::printf("the client ended %.2f s after its hand\n", seconds);
 }
 

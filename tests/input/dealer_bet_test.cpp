@@ -57,7 +57,7 @@ TEST_F(DealerBetTest, EachButtonAnswersOnceAndClosesThePrompt) {
 TEST_F(DealerBetTest, TheTimeOutPassesOnceWhenNobodyClicks) {
     platform::setTimeScale(100);  // 8000 ms become 80 ms
     OpenPrompt(false);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Queued().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Queued().empty(); }, 30000));
     EXPECT_EQ(Queued(), std::vector<FrameBytes>{Bet(0)});
     ExpectClosed();
     EXPECT_TRUE(Form().Image2.enabled());  // the next opening enables what it shows

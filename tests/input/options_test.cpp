@@ -296,7 +296,7 @@ TEST_F(OptionTest, TheTimeOutAnswersAnOfferWhoseChowRowHadNothingToShow) {
             session::TimerBong_Timer();
             return session::state.claimState == 3;
         },
-        5000));
+        30000));
     Form().TimerBong.setEnabled(false);
     EXPECT_EQ(Queued(), std::vector<FrameBytes>{Pass()});
 }

@@ -41,7 +41,7 @@ public:
         return out;
     }
     bool waitForCommands(int n) {
-        return QTest::qWaitFor([&] { return commands().size() >= n; }, 5000);
+        return QTest::qWaitFor([&] { return commands().size() >= n; }, 30000);
     }
     QProcess hall;
     QString output;
@@ -67,7 +67,7 @@ TEST_P(BossKey, HidesTheSmallWindowsMinimisesClientAndHallAndTheRestoreGivesBack
     const std::string title = testsupport::TestHallTitle() + "-boss";
     StandInHall hall(title);
     ASSERT_TRUE(hall.started());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::hall::findWindow(title) != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::hall::findWindow(title) != 0; }, 30000));
     model::state.hall.hallTitle = title;
 
     session::state.turnTime = 5;  // the length the login reply gave

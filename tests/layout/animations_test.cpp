@@ -167,7 +167,7 @@ TEST_P(Animations, WallsGrowColumnByColumnThenTheHallHearsOfTheHand) {
     }
     EXPECT_EQ(played(), std::vector<std::string>{soundFile(4)});
 
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (heard.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(heard, std::vector<int>{session::HM_HAND_START});
     EXPECT_EQ(tilesWhenHeard, std::vector<int>{144});

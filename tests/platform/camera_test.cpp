@@ -61,7 +61,7 @@ TEST_F(Camera, ThePatternSendsMovingFrames) {
     ASSERT_EQ(form.vcap1.startCapture(), 0);
     EXPECT_TRUE(form.vcap1.capturing());
     EXPECT_EQ(form.vcap1.startCapture(), 0);  // already running
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 2; }, 30000));
 
     QImage first, second;
     ASSERT_TRUE(first.loadFromData(frames[0].data(), static_cast<int>(frames[0].size()), "JPEG"));

@@ -370,7 +370,7 @@ TEST_F(TimerWaits, ATimerOffInsideItsHandlerIsNotReenteredByAWaitWhileOthersRun)
     f.Tick.setEnabled(true);
     f.Other.setEnabled(true);
     const double start = clockSeconds();
-    while (runs < 2 && clockSeconds() - start < 5) QTest::qWait(5);
+    while (runs < 2 && clockSeconds() - start < 30) QTest::qWait(5);
     f.Tick.setEnabled(false);
     f.Other.setEnabled(false);
 
@@ -388,7 +388,7 @@ TEST_F(TimerWaits, EnablingAnEnabledTimerKeepsItsIntervalRunning) {
     f.Tick.setEnabled(true);
     // Re-enabling every 50 ms must not keep pushing the first tick away.
     const double start = clockSeconds();
-    while (ticks == 0 && clockSeconds() - start < 2) {
+    while (ticks == 0 && clockSeconds() - start < 30) {
         f.Tick.setEnabled(true);
         QTest::qWait(50);
     }

@@ -2,13 +2,17 @@
 // the real local sockets, inside one process.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/forms.h"
 #include "platform/hall_link.h"
+#include "tests/support/child_process.h"
 
 using namespace platform;
 using namespace platform::hall;
@@ -133,6 +137,47 @@ TEST(HallLink, AFormIsFoundByItsCaption) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rec.got.size() == 1; }, 5000));
     form.setCaption("");
     EXPECT_EQ(findWindow(caption), 0);
+}
+
+// A window held by a static that was made before the first window of the
+// process (as the program's forms are, each in its slot) goes in the exit
+// handlers after everything the hall link and the controls made later:
+// it still takes its findable name away, and the process ends cleanly.
+class LabelledForm : public Form {
+public:
+    LabelledForm() : Form("LabelledForm"), Name(*this, "Name") { Name.setCaption("玩家0"); }
+    Label Name;
+};
+
+int FormLoadedAtExit() {
+    static FormSlot<LabelledForm> slot;  // before the link's and the controls' own state
+    slot->setCaption(std::getenv("DORVANA_TEST_CAPTION"));
+    slot->show();
+    return findWindow(slot->caption()) == slot->hWnd() ? 0 : 4;
+}
+const bool formLoadedAtExitRegistered = testsupport::RegisterChild("form-loaded-at-exit", FormLoadedAtExit);
+
+TEST(HallLink, AFormStillLoadedAtTheProgramsExitGoesCleanly) {
+    const std::string caption = uniqueTitle("exit");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(testsupport::childVariable, "form-loaded-at-exit");
+    env.insert("DORVANA_TEST_CAPTION", QString::fromStdString(caption));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    const std::string pid = "-" + std::to_string(child.processId());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    // Its socket file went with it (a crash would have left it for the next
+    // lookup to clear away).
+    for (const auto& entry : std::filesystem::directory_iterator(windowFolder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.size() > pid.size() && name.compare(name.size() - pid.size(), pid.size(), pid) == 0) << name;
+    }
 }
 
 }  // namespace

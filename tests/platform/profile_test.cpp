@@ -294,3 +294,34 @@ TEST_F(Profile, KeyCountCountsTheFirstSectionsKeyLines) {
 }
 
 }  // namespace
+
+// What a write killed halfway leaves beside its file goes; the scratch file
+// of a write of this process, and everything that only looks like one, stays.
+TEST_F(Profile, LeftScratchFilesOfOtherProcessesAreRemoved) {
+    const std::string own = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"info.vq.writing4242", true},       // a save killed halfway
+        {"info.vq.writing1", true},          // a live process id, but no copy of ours writes here
+        {"chat.ini.writing77", true},        // any file written through the profile
+        {"info.vq.writing" + own, false},    // this process's own write
+        {"info.vq", false},
+        {"info.vq.writing", false},          // no process id
+        {"info.vq.writing12a", false},
+        {"info.vq.writing-12", false},
+        {".writing12", false},               // no file's name before the mark
+        {"info.vq.writing12.bak", false},
+        {"info.vq.writing123456789012", false},  // longer than any process id
+    };
+    for (const auto& c : cases) put(c.name, "[S]\r\nk=v\r\n");
+    std::filesystem::create_directory(path("photo.writing55"));  // not a file: stays
+    std::filesystem::create_symlink(path("info.vq"), path("link.writing56"));
+
+    EXPECT_EQ(profile::removeLeftScratchFiles(dir.path().toStdString()), 3u);
+    for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(path("photo.writing55")));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.writing56")));
+    EXPECT_EQ(profile::removeLeftScratchFiles(path("no/such/folder")), 0u);
+}

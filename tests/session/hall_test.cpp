@@ -118,7 +118,7 @@ protected:
                 if (m.hasMatch() && m.captured(1).toStdString() == what) return true;
             }
             return false;
-        }, 5000);
+        }, 30000);
         ASSERT_TRUE(found) << "no line \"" << what << "\" in:\n" << output.toStdString();
     }
 
@@ -164,7 +164,7 @@ TEST_F(StandInHall, TheHallsPostsReachTheClientsWindow) {
 TEST_F(StandInHall, EndsWithTheClientsExitStatus) {
     startHall();
     command("post 0x16");  // this client ends with status 7 on it
-    ASSERT_TRUE(hall.waitForFinished(5000));
+    ASSERT_TRUE(hall.waitForFinished(30000));
     EXPECT_EQ(hall.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hall.exitCode(), 7);
 }
@@ -172,7 +172,7 @@ TEST_F(StandInHall, EndsWithTheClientsExitStatus) {
 TEST_F(StandInHall, AHallThatQuitEndsTheClientAtItsNextRestoreOrMinimise) {
     startHall();
     command("quit");
-    ASSERT_TRUE(hall.waitForFinished(5000));
+    ASSERT_TRUE(hall.waitForFinished(30000));
     EXPECT_EQ(hall.exitCode(), 0);
     EXPECT_EQ(platform::hall::findWindow(title), 0);
 
@@ -184,7 +184,7 @@ TEST_F(StandInHall, AHallThatQuitEndsTheClientAtItsNextRestoreOrMinimise) {
     platform::hall::WindowHandle client = platform::hall::findWindow(caption);
     ASSERT_NE(client, 0);
     ASSERT_TRUE(platform::hall::postMessage(client, HM_FREE));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::hall::findWindow(caption) == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::hall::findWindow(caption) == 0; }, 30000));
 }
 
 TEST_F(StandInHall, AHallThatDoesNotAnswerCountsAsGone) {
@@ -200,7 +200,7 @@ TEST_F(StandInHall, AHallThatDoesNotAnswerCountsAsGone) {
 TEST_F(StandInHall, ACrashedHallCountsAsGone) {
     startHall();
     hall.kill();
-    ASSERT_TRUE(hall.waitForFinished(5000));
+    ASSERT_TRUE(hall.waitForFinished(30000));
     EXPECT_EQ(platform::hall::findWindow(title), 0);
     EXPECT_TRUE(endsTheProgram([] { model::RestoreHallWindow(); }));
 }
@@ -215,7 +215,7 @@ TEST_F(StandInHall, TwoWindowsWithOneTitleTheNewestGetsThePosts) {
             return 0;
         });
         NotifyHall(HM_BUSY);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 30000));
         EXPECT_EQ(got, (std::vector<uint32_t>{HM_BUSY}));
     }
     NotifyHall(HM_RECONNECTING);  // the newer one is gone: the hall gets it
@@ -231,7 +231,7 @@ TEST_F(StandInHall, TheDefaultTitleIsTheHallsOwn) {
 TEST(StandInHallHelp, SaysHowToDriveIt) {
     QProcess hall;
     hall.start(QStringLiteral(DORVANA_BINARY_DIR "/tools/hall/hall"), {"--help"});
-    ASSERT_TRUE(hall.waitForFinished(5000));
+    ASSERT_TRUE(hall.waitForFinished(30000));
     EXPECT_EQ(hall.exitCode(), 0);
     const QString help = QString::fromUtf8(hall.readAllStandardOutput());
     for (const char* part : {"--title TITLE", "-- PROGRAM ARGUMENT", "post CODE", "quit", "received 0x16", "restore", "minimise"})

@@ -43,7 +43,7 @@ protected:
     static int32_t Hall(int32_t code) { return HallWindowProc(forms::mainForm->hWnd(), static_cast<uint32_t>(code), 0, 0); }
     // Everything the hall got once the posts in flight have arrived.
     std::vector<std::string> HallLog(std::size_t expected) {
-        hall->WaitForEntries(expected, 2000);
+        hall->WaitForEntries(expected);
         return hall->log;
     }
     void SeatSomeone() {

@@ -93,8 +93,13 @@ TEST_F(SocketEvents, ReceiveRingOverflowEndsTheProgram) {
 
 TEST_F(SocketEvents, BytesDuringTheProxyHandshakeNeverReachTheRing) {
     state.tunnelUp = 0;
+    long taken = 0;
+    forms::mainForm->Winsock1.onDataArrival = [&](long bytesTotal) {
+        taken += bytesTotal;
+        Winsock1_DataArrival(bytesTotal);
+    };
     server.send(Bytes(20, 5));
-    testsupport::WaitFor([&] { return forms::mainForm->Winsock1.bytesReceived() == 0; }, 500);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return taken >= 20; }));
     EXPECT_EQ(state.rings.recvWrite, 0);
     EXPECT_FALSE(state.recvOn);
 }

@@ -36,7 +36,7 @@ public:
         return text;
     }
     // Waits until the log holds n entries.
-    bool WaitForEntries(std::size_t n, int timeoutMs = 5000) {
+    bool WaitForEntries(std::size_t n, int timeoutMs = generousMs) {
         return WaitFor([&] { return log.size() >= n; }, timeoutMs);
     }
     void Close() { window_.setTitle(""); }

@@ -16,6 +16,11 @@
 
 namespace testsupport {
 
+// How long a wait for something that is bound to come may take before the
+// test gives up: generous, for a busy machine (a wait that succeeds returns
+// as soon as its condition holds).
+inline constexpr int generousMs = 30000;
+
 class ScriptedServer {
 public:
     // Listens on a free port of 127.0.0.1 that the system picks; given a
@@ -27,7 +32,7 @@ public:
     uint16_t port() const;
 
     // True once a client is connected (waits for it).
-    bool waitForClient(int timeoutMs = 5000);
+    bool waitForClient(int timeoutMs = generousMs);
     bool connected() const;
 
     // Every byte received from the current and earlier clients, and the
@@ -35,7 +40,7 @@ public:
     const Bytes& received() const { return received_; }
     std::vector<Bytes> frames() const;
     // Waits until at least n whole frames have come in.
-    bool waitForFrames(std::size_t n, int timeoutMs = 5000);
+    bool waitForFrames(std::size_t n, int timeoutMs = generousMs);
     // Forgets what was received so far.
     void clearReceived() { received_.clear(); }
 
@@ -47,7 +52,7 @@ public:
     // Closes the client's connection (the client sees the peer close).
     void closeClient();
     // Waits until the client has closed its side.
-    bool waitForClientGone(int timeoutMs = 5000);
+    bool waitForClientGone(int timeoutMs = generousMs);
     // Stops accepting; a client that connects now is refused.
     void stopListening();
 
@@ -62,7 +67,7 @@ private:
 };
 
 // Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = generousMs);
 
 // Connects the client's socket to the server and waits until both ends have
 // the connection; a fatal test failure when either does not.

@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
@@ -491,6 +493,25 @@ TEST_F(RelayTest, ADirectionsFirstFrameIsLoggedWhateverThePeersAllowance) {
     ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("first frame") == 2; })) << LogText();
     EXPECT_EQ(Logged("link alice -> bob: first frame"), 1);
     EXPECT_EQ(Logged("link bob -> alice: first frame"), 1);
+}
+
+// A peer that goes just before the relay does (the program stopped by a
+// signal right after a peer disconnected) is freed with the relay, its link
+// too, though the event loop never comes back to free them: under the leak
+// checker nothing of them is left.
+TEST_F(RelayTest, APeerThatWentIsFreedWithTheRelayWhenTheLoopDoesNotComeBack) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    // From here no queued call reaches the relay, as when the program ends
+    // in the event that saw the peer go.
+    struct NoQueuedCalls : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::MetaCall; }
+    } noQueuedCalls;
+    relay->installEventFilter(&noQueuedCalls);
+    b.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay->peerCount() == 1; }, 30000));
+    relay.reset();
 }
 
 // The program: its first line, its totals at SIGTERM and its exit status.

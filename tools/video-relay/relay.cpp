@@ -361,16 +361,26 @@ void Relay::drop(Peer* p, const std::string& why) {
     auto it = std::find_if(peers_.begin(), peers_.end(), [p](const auto& q) { return q.get() == p; });
     if (it != peers_.end()) {
         // Handlers further up the stack may still hold p: free it later.
-        Peer* raw = it->release();
+        retiredPeers_.push_back(std::move(*it));
         peers_.erase(it);
-        QMetaObject::invokeMethod(
-            this,
-            [this, raw] {
-                delete raw;
-                trimDue_ = true;
-            },
-            Qt::QueuedConnection);
+        freeRetiredLater();
     }
+}
+
+// Once control is back in the event loop nothing holds what went; should
+// the relay go first (the program stopped right after), they go with it.
+void Relay::freeRetiredLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Memory goes back to the system at the next housekeeping once
+            // a peer went (a flood of closed connections left hundreds of
+            // megabytes held before).
+            if (!retiredPeers_.empty()) trimDue_ = true;
+            retiredLinks_.clear();
+            retiredPeers_.clear();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Relay::handle(Peer* p, const relay::Message& m) {
@@ -538,9 +548,9 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
         sendSlot(other.peer, other.slot);
         // Callers further up may still hold the link: free it later.
         auto it = std::find_if(links_.begin(), links_.end(), [l](const auto& k) { return k.get() == l; });
-        Link* raw = it->release();
+        retiredLinks_.push_back(std::move(*it));
         links_.erase(it);
-        QMetaObject::invokeMethod(this, [raw] { delete raw; }, Qt::QueuedConnection);
+        freeRetiredLater();
     }
     if (tellOwner) sendSlot(p, slot);
 }

@@ -172,11 +172,15 @@ private:
     Peer* named(const std::string& name) const;
     static int sideOf(const Link* l, const Peer* p);
     std::string who(const Peer* p) const;
+    void freeRetiredLater();
 
     Options options_;
     QTcpServer server_;
     std::vector<std::unique_ptr<Peer>> peers_;
     std::vector<std::unique_ptr<Link>> links_;
+    // Peers and links that went while a handler further up may still hold them.
+    std::vector<std::unique_ptr<Peer>> retiredPeers_;
+    std::vector<std::unique_ptr<Link>> retiredLinks_;
     std::map<std::pair<std::string, std::string>, LinkTotals> totals_;
     std::ofstream logFile_;
     int connectionCap_ = 0;
