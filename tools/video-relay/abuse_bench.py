@@ -259,9 +259,12 @@ def main():
     print(f"under abuse: {summary(loud)}; relay peak {peak[0] / 1024:.1f} MB, at most {handles[0]} file handles open, "
           f"CPU {100 * (cpu_seconds(relay.pid) - cpu) / seconds:.0f}% of a core")
     os.waitpid(pid, 0)
-    time.sleep(3)
-    print(f"relay 3 s after the abusers went: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident, "
-          f"peak over the run {rss_kb(relay.pid, 'VmHWM') / 1024:.1f} MB")
+    # The relay gives memory back once connections have stopped going for a
+    # second; the last of the abusers' connections may take a moment to go.
+    for after in (3, 6):
+        time.sleep(3)
+        print(f"relay {after} s after the abusers went: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident, "
+              f"peak over the run {rss_kb(relay.pid, 'VmHWM') / 1024:.1f} MB")
     with open(log) as f:
         lines = f.read().splitlines()
     print(f"relay log: {len(lines)} lines, {sum(len(l) + 1 for l in lines)} bytes; "

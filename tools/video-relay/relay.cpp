@@ -257,8 +257,13 @@ void Relay::housekeeping() {
     }
 #if defined(__GLIBC__)
     // Closed connections' buffers go back to the system, not only to the
-    // allocator's free lists (once a second at most).
-    if (trimDue_ && now - trimmedAt_ >= 1000) {
+    // allocator's free lists: once connections have stopped going for a
+    // second, and once a second at most. A trim walks the whole heap and
+    // holds up every link for a millisecond or two, so it waits for a flood
+    // of connections that come and go to end (the caps bound what the
+    // flood holds meanwhile); trimming during one tripled an honest link's
+    // 99th-percentile latency.
+    if (trimDue_ && now - trimmedAt_ >= 1000 && now - lastPeerFreed_ >= 1000) {
         ::malloc_trim(0);
         trimmedAt_ = now;
         trimDue_ = false;
@@ -376,7 +381,10 @@ void Relay::freeRetiredLater() {
             // Memory goes back to the system at the next housekeeping once
             // a peer went (a flood of closed connections left hundreds of
             // megabytes held before).
-            if (!retiredPeers_.empty()) trimDue_ = true;
+            if (!retiredPeers_.empty()) {
+                trimDue_ = true;
+                lastPeerFreed_ = clock_.elapsed();
+            }
             retiredLinks_.clear();
             retiredPeers_.clear();
         },

@@ -192,6 +192,7 @@ private:
     QTimer housekeeping_;
     bool trimDue_ = false;
     qint64 trimmedAt_ = -1000;
+    qint64 lastPeerFreed_ = 0;  // clock_ time a peer that went was last freed
     qint64 acceptWindow_ = -1000;
     int acceptedInWindow_ = 0;
 };
