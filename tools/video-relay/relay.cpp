@@ -682,8 +682,7 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
     link->side[1] = {b, slotB};
     for (int d = 0; d < 2; ++d) {
         LinkTotals& t = totals_[{link->side[d].peer->name, link->side[1 - d].peer->name}];
-        if (!t.linked) closedTotals_.erase(t.closedAs);
-        t.linked = true;
+        if (t.links++ == 0) closedTotals_.erase(t.closedAs);
         link->dir[d].totals = &t;
     }
     a->slotTable[static_cast<std::size_t>(slotA)] = Slot{link.get(), {}};
@@ -712,9 +711,10 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
             l->dir[d].flight.clear();
             l->dir[d].inFlight = 0;
             LinkTotals& t = *l->dir[d].totals;
-            t.linked = false;
-            t.closedAs = ++closes_;
-            closedTotals_[t.closedAs] = {l->side[d].peer->name, l->side[1 - d].peer->name};
+            if (--t.links == 0) {
+                t.closedAs = ++closes_;
+                closedTotals_[t.closedAs] = {l->side[d].peer->name, l->side[1 - d].peer->name};
+            }
         }
         note(p, "link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
                     std::to_string(other.slot) + " closed");

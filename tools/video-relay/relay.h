@@ -89,9 +89,9 @@ struct LinkTotals {
     int64_t frames = 0;
     int64_t bytes = 0;
     int64_t dropped = 0;
-    // Whether a link of the pair is up; when not, the place of its close
-    // among the kept totals.
-    bool linked = false;
+    // Links of the pair that are up (one at most); with none, the place of
+    // the last close among the kept totals.
+    int links = 0;
     int64_t closedAs = 0;
 };
 
