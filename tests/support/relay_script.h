@@ -49,6 +49,13 @@ public:
         return last;
     }
     QTcpSocket* socket() const { return socket_; }
+    // While held nothing is read: the system's buffers fill up and the
+    // other end's writes wait, as with a receiver that cannot keep up.
+    void holdReading(bool hold) {
+        held_ = hold;
+        socket_->setReadBufferSize(hold ? 1 : 0);
+        if (!hold) readAvailable();
+    }
 
 protected:
     void attach(QTcpSocket* s) {
@@ -59,6 +66,7 @@ protected:
         if (s->bytesAvailable() > 0) readAvailable();
     }
     void readAvailable() {
+        if (held_) return;
         const QByteArray data = socket_->readAll();
         reader_.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
         while (auto m = reader_.next()) {
@@ -73,6 +81,7 @@ public:
 private:
     QTcpSocket* socket_ = nullptr;
     relay::Reader reader_;
+    bool held_ = false;
     std::vector<relay::Message> received_;
 };
 

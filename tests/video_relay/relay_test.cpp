@@ -381,8 +381,9 @@ TEST_F(RelayTest, AConnectionWithoutALoginIsClosedAfterTheTimeAllowed) {
 }
 
 // Partial messages of all peers together are bounded: past the bound the
-// peer whose partial message is oldest goes, and what the closed peers held
-// is counted no more. Honest frames pass all the while.
+// peer holding the most goes (not the oldest: that may be an honest frame on
+// its way), and what the closed peers held is counted no more. Honest
+// frames pass all the while.
 TEST_F(RelayTest, PartialMessagesTogetherStayWithinTheirBound) {
     video_relay::Options o;
     o.partialBudget = 200000;
@@ -392,23 +393,27 @@ TEST_F(RelayTest, PartialMessagesTogetherStayWithinTheirBound) {
     Link(*a, 1, *b);
     a->ackEveryFrame();
     std::vector<std::unique_ptr<RelayPeer>> holders;
+    // The oldest holds the least: a frame of an honest peer on its way.
+    const std::size_t sizes[] = {60000, 90000, 90000};
     for (int i = 0; i < 3; ++i) {
         holders.push_back(Named("holder" + std::to_string(i)));
         Bytes partial;
         relay::put32(partial, 100000);
         partial.push_back(relay::kFrame);
         partial.push_back(1);
-        partial.resize(90000, 0xAB);
+        partial.resize(sizes[i], 0xAB);
         holders.back()->sendRaw(partial);
-        ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->partialBytes() >= 90000u * std::min(i + 1, 2); }));
+        ASSERT_TRUE(RelayPeer::waitFor([&] {
+            return i < 2 ? relay->partialBytes() >= 60000u + 90000u * i : holders[1]->closed();
+        }));
         b->frame(1, Bytes(50000, static_cast<uint8_t>(i)));
         ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == static_cast<std::size_t>(i + 1); }));
     }
-    ASSERT_TRUE(RelayPeer::waitFor([&] { return holders[0]->closed(); }));
-    EXPECT_FALSE(holders[1]->closed());
+    EXPECT_FALSE(holders[0]->closed());
     EXPECT_FALSE(holders[2]->closed());
     EXPECT_LE(relay->partialBytes(), o.partialBudget);
-    EXPECT_EQ(Logged("the oldest of the partial messages that together passed 200000 bytes"), 1) << LogText();
+    EXPECT_EQ(Logged("holder1 (127.0.0.1:"), 2) << "its login and its end: " << LogText();
+    EXPECT_EQ(Logged("the largest of the partial messages that together passed 200000 bytes"), 1) << LogText();
     holders.clear();
     ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 2; }));
     EXPECT_EQ(relay->partialBytes(), 0u);
@@ -417,7 +422,8 @@ TEST_F(RelayTest, PartialMessagesTogetherStayWithinTheirBound) {
 }
 
 // Frames waiting for receivers that do not take them are bounded in all:
-// past the bound the receiver holding the most goes.
+// past the bound the peer that makes the relay hold the most goes, here the
+// sender of the frames waiting and in flight.
 TEST_F(RelayTest, OutputWaitingForReceiversStaysWithinItsBound) {
     video_relay::Options o;
     o.outBudget = 500000;
@@ -427,13 +433,13 @@ TEST_F(RelayTest, OutputWaitingForReceiversStaysWithinItsBound) {
     Link(*a, 1, *b);
     // bob acknowledges nothing: four frames go to him, the next wait.
     for (int i = 0; i < 8; ++i) a->frame(1, Bytes(200000, static_cast<uint8_t>(i)));
-    ASSERT_TRUE(RelayPeer::waitFor([&] { return b->closed(); }, 10000));
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return a->closed(); }, 30000));
     const std::string log = LogText();
     const std::size_t at = log.find(") dropped: it held the most of the output, which together passed 500000 bytes");
     ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_NE(log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at)).find(" bob (127.0.0.1:"), std::string::npos)
+    EXPECT_NE(log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at)).find(" alice (127.0.0.1:"), std::string::npos)
         << log;
-    EXPECT_FALSE(a->closed());
+    EXPECT_FALSE(b->closed());
 }
 
 // One peer's flood of requests writes a bounded share of the log, and a
@@ -493,6 +499,196 @@ TEST_F(RelayTest, ADirectionsFirstFrameIsLoggedWhateverThePeersAllowance) {
     ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("first frame") == 2; })) << LogText();
     EXPECT_EQ(Logged("link alice -> bob: first frame"), 1);
     EXPECT_EQ(Logged("link bob -> alice: first frame"), 1);
+}
+
+// A peer that floods a receiver, with formats or with frames past the
+// receiver's window, is cut off while the receiver cannot keep up; the
+// receiver keeps its link with another peer, whose frames go on. Formats
+// and parameters that answer video requests cost the answering peer
+// nothing, however often it is asked.
+TEST_F(RelayTest, AFlooderIsCutAndItsReceiverKeepsItsOtherLink) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*b, 1, *a);  // alice's slot 1
+    a->ackEveryFrame();
+    b->ackEveryFrame();
+    // bob asks alice again and again: each time she answers with a format
+    // and a parameter, more than her own allowance of requests.
+    for (int i = 0; i < 12; ++i) b->request(1, "alice");
+    ASSERT_TRUE(a->waitFor(relay::kVideoRequest, 13));
+    for (int i = 0; i < 13; ++i) {
+        a->send(relay::kFormat, relay::slotBody(1, Bytes(100, 1)));
+        a->send(relay::kParam, relay::slotBody(1, relay::int32Bytes(2)));
+    }
+    ASSERT_TRUE(b->waitFor(relay::kParam, 13));
+    EXPECT_FALSE(a->closed());
+
+    struct Case {
+        const char* what;
+        Bytes flood;  // slot 1 is the flooder's link to alice
+    };
+    Bytes formats, frames;
+    for (int i = 0; i < 4000; ++i) {
+        const Bytes one = relay::encode(relay::kFormat, relay::slotBody(1, Bytes(4096, 7)));
+        formats.insert(formats.end(), one.begin(), one.end());
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const Bytes one = relay::encode(relay::kFrame, relay::slotBody(1, Bytes(1000, 9)));
+        frames.insert(frames.end(), one.begin(), one.end());
+    }
+    const Case cases[] = {
+        {"formats", formats},
+        {"frames", frames},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = Named(std::string("mallory-") + c.what);
+        Link(*m, 1, *a);  // alice's slot 2
+        // alice cannot keep up meanwhile: she reads nothing.
+        a->holdReading(true);
+        m->sendRaw(c.flood);
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return m->closed(); }, 30000)) << LogText();
+        a->holdReading(false);
+        EXPECT_NE(LogText().find("bad input from mallory-" + std::string(c.what)), std::string::npos) << LogText();
+        b->frame(1, {static_cast<uint8_t>(++sent)});
+        ASSERT_TRUE(a->waitFor([&] {
+            const auto got = a->frames(1);
+            return !got.empty() && got.back() == Bytes{static_cast<uint8_t>(sent)};
+        }, 30000));
+        EXPECT_FALSE(a->closed());
+        EXPECT_FALSE(b->closed());
+        EXPECT_EQ(a->slot(1), (std::pair<int, std::string>{relay::kFull, "bob"}));
+    }
+}
+
+// What the relay keeps about names and addresses that have gone stays
+// bounded: the totals of closed links (the latest kept, the older summed up
+// in one line), the first-frame lines of one address's fresh names (while
+// another address's table still gets its own), and the addresses refused
+// while the relay is full.
+TEST_F(RelayTest, WhatTheRelayKeepsOfGoneNamesAndAddressesStaysBounded) {
+    video_relay::Options o;
+    o.keptTotals = 2;
+    o.firstFrameBurst = 3;
+    o.firstFramesPerSecond = 0.001;
+    o.maxConnections = 4;
+    // Quiet addresses' log allowances are forgotten within a tenth of a second.
+    o.logBurst = 2;
+    o.logPerSecond = 100;
+    Start(o);
+    // Six pairs of fresh names from one address: each links, carries a frame, goes.
+    for (int i = 0; i < 6; ++i) {
+        auto x = Named("fresh-x" + std::to_string(i));
+        auto y = Named("fresh-y" + std::to_string(i));
+        Link(*x, 1, *y);
+        x->frame(1, Bytes(10, 1));
+        ASSERT_TRUE(y->waitFor([&] { return y->frames(1).size() == 1; }));
+        x.reset();
+        y.reset();
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 0; }, 30000));
+    }
+    // A table from another address still gets its first-frame lines.
+    auto a = std::make_unique<RelayPeer>(relay->port(), "127.0.0.2");
+    auto b = std::make_unique<RelayPeer>(relay->port(), "127.0.0.2");
+    ASSERT_EQ(a->login("alice"), relay::kLoggedIn);
+    ASSERT_EQ(b->login("bob"), relay::kLoggedIn);
+    names[a.get()] = "alice";
+    names[b.get()] = "bob";
+    Link(*a, 1, *b);
+    a->ackEveryFrame();
+    b->ackEveryFrame();
+    a->frame(1, {1});
+    b->frame(1, {2});
+    ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 1; }));
+    ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == 1; }));
+    EXPECT_EQ(Logged("link alice -> bob: first frame"), 1) << LogText();
+    EXPECT_EQ(Logged("link bob -> alice: first frame"), 1) << LogText();
+    EXPECT_EQ(Logged(": first frame"), 3 + 2) << LogText();
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("3 first-frame lines of links from 127.0.0.1 held back") == 1; },
+                                   30000))
+        << LogText();
+
+    // The relay full of logged-in peers: connections from ten more addresses are refused.
+    auto c = Named("carol");
+    auto d = Named("dave");
+    for (int i = 0; i < 10; ++i) {
+        const std::string from = "127.0.0." + std::to_string(10 + i);
+        RelayPeer refused(relay->port(), from.c_str());
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return refused.closed(); }, 30000));
+    }
+    EXPECT_GE(Logged("refused: the relay has 4 connections"), 1) << LogText();
+    // Kept: the two live directions and the two latest closed ones (both
+    // directions of the last fresh link, one of them empty); for
+    // two addresses with connections, two allowances each at most.
+    ASSERT_TRUE(RelayPeer::waitFor([&] {
+        const auto k = relay->kept();
+        return k.totals == 4 && k.addresses == 2 && k.addressGates <= 4;
+    }, 30000)) << relay->kept().totals << " " << relay->kept().addresses << " " << relay->kept().addressGates;
+    EXPECT_EQ(relay->linkLines(),
+              (std::vector<std::string>{"link alice -> bob: 1 frames, 1 bytes, 0 dropped",
+                                        "link bob -> alice: 1 frames, 1 bytes, 0 dropped",
+                                        "link fresh-x5 -> fresh-y5: 1 frames, 10 bytes, 0 dropped",
+                                        "links of 5 more directions, closed: 5 frames, 50 bytes, 0 dropped"}));
+}
+
+// A name is text: UTF-8 as the client sends it, or GBK; a character that
+// can break a line (controls, DEL, C1, the line and paragraph separators)
+// is refused, and the log shows every byte it cannot print as an escape.
+TEST_F(RelayTest, ANameCannotBreakALogLine) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool accepted;
+        std::string shown;  // as the log writes it
+    };
+    const Case cases[] = {
+        {"plain", "robot1", true, "robot1"},
+        {"a space", "Mr Li", true, "Mr Li"},
+        {"Chinese in UTF-8", "\xE5\xBC\xA0\xE4\xB8\x89", true, "\xE5\xBC\xA0\xE4\xB8\x89"},
+        {"Chinese in GBK", "\xD5\xC5\xC8\xFD", true, "\\xD5\\xC5\\xC8\\xFD"},
+        {"GBK with a second byte below 0x80", "\x81\x40z", true, "\\x81@z"},
+        {"a backslash", "a\\x41", true, "a\\\\x41"},
+        {"DEL", "a\x7F", false, ""},
+        {"escape", "a\x1B[2J", false, ""},
+        {"next line, U+0085", "a\xC2\x85" "b", false, ""},
+        {"C1 control, U+009B", "a\xC2\x9B" "b", false, ""},
+        {"line separator, U+2028", "a\xE2\x80\xA8" "b", false, ""},
+        {"paragraph separator, U+2029", "a\xE2\x80\xA9" "b", false, ""},
+        {"a byte that is neither UTF-8 nor GBK", "a\x80", false, ""},
+        {"a GBK lead byte at the end", "ab\xD5", false, ""},
+        {"a GBK lead byte before a line feed", "\xD5\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayPeer p(relay->port());
+        if (c.accepted) {
+            ASSERT_EQ(p.login(c.name), relay::kLoggedIn);
+            ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("login " + c.shown + " (127.0.0.1:") == 1; }))
+                << LogText();
+            // A name that is asked for is judged the same way.
+            RelayPeer asker(relay->port());
+            ASSERT_EQ(asker.login(std::string("asker of ") + c.what), relay::kLoggedIn);
+            asker.request(1, c.name);
+            ASSERT_TRUE(asker.waitFor([&] { return asker.slot(1).first == relay::kFull; }));
+        } else {
+            p.send(relay::kLogin, [&] {
+                Bytes body{3};
+                body.insert(body.end(), c.name.begin(), c.name.end());
+                return body;
+            }());
+            ASSERT_TRUE(RelayPeer::waitFor([&] { return p.closed(); }));
+        }
+    }
+    EXPECT_EQ(Logged("a login name that is empty, longer than 64 bytes or holds control characters"), 9) << LogText();
+    // Every byte of the log is printable but its line ends, and no separator is in it.
+    const std::string log = LogText();
+    for (char ch : log) {
+        const auto u = static_cast<unsigned char>(ch);
+        ASSERT_TRUE(ch == '\n' || (u >= 0x20 && u != 0x7F)) << static_cast<int>(u) << "\n" << log;
+    }
+    for (const char* separator : {"\xC2\x85", "\xC2\x9B", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        EXPECT_EQ(log.find(separator), std::string::npos) << log;
 }
 
 // A peer that goes just before the relay does (the program stopped by a

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The video relay under abuse (a measurement, not a test).
 
-usage: tools/video-relay/abuse_bench.py [BUILD_DIR] [SECONDS]
+usage: tools/video-relay/abuse_bench.py [BUILD_DIR] [SECONDS] [LOGINS] [--logins-only]
 
 Starts build/bin/video-relay and two honest peers that log in, link and send
 each other ten frames a second (15 kB each, both ways, every frame
@@ -17,6 +17,12 @@ Prints, per phase, the honest frames' latency (send to receipt, median and
 99th percentile, both directions), the relay's peak resident memory and its
 CPU; how long five new logins during the abuse waited for their answer; and
 the relay's resident memory once the abusers have gone.
+
+Then LOGINS logins (default 100,000) under fresh names from four addresses
+(127.3.0.1 to 127.3.0.4), 32 pairs at a time: B logs in, A logs in and asks
+for B, A sends B one frame once the link is up, both go. Prints the relay's
+resident memory and its log's size every tenth of the logins, and its
+resident memory once they have gone. --logins-only runs this phase alone.
 """
 import os
 import random
@@ -203,6 +209,117 @@ def login_time(port):
             return (time.monotonic() - start) * 1000
 
 
+def fresh_names_phase(relay, port, log, logins):
+    """Pairs of fresh names log in, link, carry a frame and go, `logins` logins in all."""
+    sel = selectors.DefaultSelector()
+    started = [0]  # pairs started
+    done = [0, 0]  # logins done, pairs that failed
+    pairs = logins // 2
+
+    def start_pair(k):
+        n = started[0]
+        started[0] += 1
+        src = f"127.3.0.{k % 4 + 1}"
+        conns = []
+        for role in ("b", "a"):
+            s = socket.socket()
+            s.setblocking(False)
+            s.bind((src, 0))
+            try:
+                s.connect(("127.0.0.1", port))
+            except BlockingIOError:
+                pass
+            conns.append(s)
+        b, a = conns
+        pair = {"n": n, "k": k, "socks": conns, "linked": False, "got": False, "since": time.monotonic(),
+                "out": {a: message(LOGIN, bytes([3]) + f"fresh-a{n}".encode())
+                        + message(REQUEST, bytes([1]) + f"fresh-b{n}".encode()),
+                        b: message(LOGIN, bytes([3]) + f"fresh-b{n}".encode())},
+                "reader": {a: Reader(), b: Reader()}, "a": a, "b": b}
+        for s in conns:
+            sel.register(s, selectors.EVENT_READ | selectors.EVENT_WRITE, pair)
+
+    def finish(pair, ok):
+        for s in pair["socks"]:
+            try:
+                sel.unregister(s)
+            except (KeyError, ValueError):
+                pass
+            s.close()
+        done[0] += 2
+        if not ok:
+            done[1] += 1
+        if started[0] < pairs:
+            start_pair(pair["k"])
+
+    def log_size():
+        with open(log, "rb") as f:
+            data = f.read()
+        return data.count(b"\n"), len(data)
+
+    lines0, bytes0 = log_size()
+    rss0 = rss_kb(relay.pid, "VmRSS")
+    print(f"fresh names: before, relay {rss0 / 1024:.1f} MB resident, log {lines0} lines, {bytes0} bytes", flush=True)
+    begin = time.monotonic()
+    for k in range(min(32, pairs)):
+        start_pair(k)
+    next_report = logins // 10
+    while done[0] < pairs * 2:
+        now = time.monotonic()
+        for key, events in sel.select(timeout=0.05):
+            pair = key.data
+            s = key.fileobj
+            if pair.get("over"):
+                continue
+            try:
+                if events & selectors.EVENT_WRITE:
+                    out = pair["out"][s]
+                    if out:
+                        n = s.send(out)
+                        pair["out"][s] = out[n:]
+                    if not pair["out"][s]:
+                        sel.modify(s, selectors.EVENT_READ, pair)
+                if events & selectors.EVENT_READ:
+                    data = s.recv(65536)
+                    if not data:
+                        pair["over"] = True
+                        finish(pair, False)
+                        continue
+                    for kind, body in pair["reader"][s].feed(data):
+                        if s is pair["a"] and kind == SLOT and len(body) >= 2 and body[0] == 1 and body[1] >= 10 \
+                                and not pair["linked"]:
+                            pair["linked"] = True
+                            pair["a"].sendall(message(FRAME, bytes([1]) + bytes(100)))
+                        elif s is pair["b"] and kind == FRAME:
+                            pair["got"] = True
+                    if pair["got"]:
+                        pair["over"] = True
+                        finish(pair, True)
+            except (BlockingIOError, InterruptedError):
+                pass
+            except OSError:
+                pair["over"] = True
+                finish(pair, False)
+        # A pair the relay left waiting (refused, or lost) goes after 10 s.
+        for key in list(sel.get_map().values()):
+            pair = key.data
+            if not pair.get("over") and now - pair["since"] > 10:
+                pair["over"] = True
+                finish(pair, False)
+        if done[0] >= next_report:
+            lines, size = log_size()
+            print(f"fresh names: {done[0]} logins in {time.monotonic() - begin:.0f} s, "
+                  f"relay {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident, "
+                  f"log +{lines - lines0} lines, +{size - bytes0} bytes", flush=True)
+            next_report += logins // 10
+    time.sleep(3)
+    lines, size = log_size()
+    print(f"fresh names: {done[0]} logins ({done[1]} pairs without their frame) in {time.monotonic() - begin - 3:.0f} s; "
+          f"3 s after, relay {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident (before {rss0 / 1024:.1f}), "
+          f"log +{lines - lines0} lines, +{size - bytes0} bytes, "
+          f"{(size - bytes0) / max(1, done[0]):.1f} bytes a login", flush=True)
+
+
 def summary(latencies):
     lat = sorted(latencies)
     return (f"{len(lat)} frames, latency median {statistics.median(lat):.1f} ms, "
@@ -210,10 +327,13 @@ def summary(latencies):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../build"))
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    logins_only = "--logins-only" in sys.argv[1:]
+    build = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), "../../build"))
+    seconds = float(args[1]) if len(args) > 1 else 20
+    logins = int(args[2]) if len(args) > 2 else 100000
     resource.setrlimit(resource.RLIMIT_NOFILE, (20000, 20000))
-    log = "/tmp/video-relay-abuse.log"
+    log = f"/tmp/video-relay-abuse-{os.getpid()}.log"
     if os.path.exists(log):
         os.remove(log)
     relay = subprocess.Popen([os.path.join(build, "bin/video-relay"), "--port", "0", "--log", log],
@@ -233,6 +353,13 @@ def main():
 
     threading.Thread(target=watch, daemon=True).start()
     print(f"relay at start: {rss_kb(relay.pid, 'VmRSS') / 1024:.1f} MB resident")
+    if logins_only:
+        fresh_names_phase(relay, port, log, logins)
+        relay.terminate()
+        out = relay.communicate()[0]
+        print(f"relay's totals at SIGTERM: {len(out.splitlines())} lines; last: {out.splitlines()[-1:] if out else ''}")
+        os.remove(log)
+        return
     cpu = cpu_seconds(relay.pid)
     quiet = honest_phase(port, seconds)
     print(f"quiet: {summary(quiet)}; relay peak {peak[0] / 1024:.1f} MB, "
@@ -269,8 +396,10 @@ def main():
         lines = f.read().splitlines()
     print(f"relay log: {len(lines)} lines, {sum(len(l) + 1 for l in lines)} bytes; "
           f"{sum(1 for l in lines if 'held back' in l)} summary lines")
+    fresh_names_phase(relay, port, log, logins)
     relay.terminate()
-    relay.wait()
+    relay.communicate()
+    os.remove(log)
 
 
 main()

@@ -31,9 +31,87 @@ constexpr qint64 kReadLoggedIn = 64 << 10;
 // standard streams, and room for the system's own).
 constexpr int kSpareHandles = 32;
 
+// The most formats and parameters a peer may owe for video requests.
+constexpr int kMaxAnswersOwed = 64;
+
+// The character of a well-formed UTF-8 sequence at at (its length in
+// length), or -1 (length 1) for a byte that begins none.
+long utf8At(const std::string& s, std::size_t at, std::size_t& length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = byte(at);
+    length = 1;
+    if (c < 0x80) return c;
+    std::size_t n = 0;
+    long cp = 0, least = 0;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F, least = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F, least = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07, least = 0x10000;
+    else return -1;
+    if (at + n > s.size()) return -1;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    length = n;
+    return cp;
+}
+
+// Characters that can break a line for a reader or a terminal: the C0 and
+// C1 controls, DEL, and the line and paragraph separators.
+bool breaksLines(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
+
+// A name is text of 1 to 64 bytes: UTF-8, as the client sends it, or else
+// GBK, the game's own encoding (a lead byte 0x81 to 0xFE, then a byte 0x40
+// to 0xFE but 0x7F), as another client might. Either way no character of
+// it may break a line.
 bool validName(const std::string& name) {
     if (name.empty() || name.size() > relay::kMaxName) return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    bool utf8 = true;
+    for (std::size_t at = 0, n = 0; at < name.size() && utf8; at += n) {
+        const long cp = utf8At(name, at, n);
+        if (cp < 0) utf8 = false;
+        else if (breaksLines(cp)) return false;
+    }
+    if (utf8) return true;
+    for (std::size_t at = 0; at < name.size();) {
+        const auto c = static_cast<unsigned char>(name[at]);
+        if (c < 0x80) {
+            if (breaksLines(c)) return false;
+            ++at;
+            continue;
+        }
+        if (c < 0x81 || c > 0xFE || at + 1 >= name.size()) return false;
+        const auto t = static_cast<unsigned char>(name[at + 1]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+        at += 2;
+    }
+    return true;
+}
+
+// The text as the log shows it: printable UTF-8 as it is; a backslash, and
+// every byte of anything else (a control, a separator, a byte that is no
+// UTF-8, such as a GBK name's), as an escape.
+std::string printable(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0, n = 0; at < text.size(); at += n) {
+        const long cp = utf8At(text, at, n);
+        if (cp == '\\') {
+            out += "\\\\";
+        } else if (cp >= 0 && !breaksLines(cp)) {
+            out.append(text, at, n);
+        } else {
+            for (std::size_t i = at; i < at + n; ++i) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -76,7 +154,7 @@ uint16_t Relay::port() const { return server_.serverPort(); }
 
 void Relay::log(const std::string& line) {
     const std::string stamped =
-        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")).toStdString() + line + "\n";
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")).toStdString() + printable(line) + "\n";
     if (logFile_.is_open()) {
         logFile_ << stamped;
         logFile_.flush();
@@ -119,9 +197,14 @@ std::vector<std::string> Relay::linkLines() const {
     std::vector<std::string> lines;
     for (const auto& [names, t] : totals_) {
         if (t.frames == 0 && t.dropped == 0) continue;
-        lines.push_back("link " + names.first + " -> " + names.second + ": " + std::to_string(t.frames) + " frames, " +
-                        std::to_string(t.bytes) + " bytes, " + std::to_string(t.dropped) + " dropped");
+        lines.push_back(printable("link " + names.first + " -> " + names.second + ": " + std::to_string(t.frames) +
+                                  " frames, " + std::to_string(t.bytes) + " bytes, " + std::to_string(t.dropped) +
+                                  " dropped"));
     }
+    if (olderDirections_ > 0)
+        lines.push_back("links of " + std::to_string(olderDirections_) + " more directions, closed: " +
+                        std::to_string(olderTotals_.frames) + " frames, " + std::to_string(olderTotals_.bytes) + " bytes, " +
+                        std::to_string(olderTotals_.dropped) + " dropped");
     return lines;
 }
 
@@ -155,7 +238,9 @@ void Relay::send(Peer* p, uint8_t type, const Bytes& body) {
     if (p->closing || !p->socket) return;
     const Bytes m = relay::encode(type, body);
     p->socket->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
-    if (p->socket->bytesToWrite() > kStalledBytes) drop(p, "stalled: it does not read what it is sent");
+    // The frames its window lets in are no sign of a stall.
+    if (p->socket->bytesToWrite() > kStalledBytes + static_cast<qint64>(p->flightTo))
+        drop(p, "stalled: it does not read what it is sent");
 }
 
 void Relay::sendSlot(Peer* p, int slot) {
@@ -190,8 +275,10 @@ void Relay::accept() {
         bool v4 = false;
         const quint32 ipv4 = s->peerAddress().toIPv4Address(&v4);
         const std::string host = (v4 ? QHostAddress(ipv4) : s->peerAddress()).toString().toStdString();
-        if (perHost_[host] >= options_.maxPerAddress) {
-            refuse(s, host, std::to_string(perHost_[host]) + " connections from that address already");
+        // Looked up, not added: an address refused keeps no entry.
+        const auto known = perHost_.find(host);
+        if (known != perHost_.end() && known->second >= options_.maxPerAddress) {
+            refuse(s, host, std::to_string(known->second) + " connections from that address already");
             continue;
         }
         if (static_cast<int>(peers_.size()) >= connectionCap_) {
@@ -243,18 +330,10 @@ void Relay::housekeeping() {
         log(std::to_string(anonymous_.held) + " log lines about connections without a login held back");
         anonymous_.held = 0;
     }
-    // An address's summary once it has been quiet a second; an address
-    // quiet for longer than it takes to fill its allowance again is
-    // forgotten.
-    for (auto it = hostGates_.begin(); it != hostGates_.end();) {
-        LogGate& g = it->second;
-        if (g.held > 0 && now - g.last >= 1000) {
-            log(std::to_string(g.held) + " log lines about connections from " + it->first + " held back");
-            g.held = 0;
-        }
-        const bool idle = now - g.last > 1000 * options_.logBurst / std::max(options_.logPerSecond, 0.001);
-        it = g.held == 0 && idle && !perHost_.count(it->first) ? hostGates_.erase(it) : std::next(it);
-    }
+    sweepGates(hostGates_, options_.logBurst * 5, options_.logPerSecond * 2, "log lines about connections from ");
+    sweepGates(firstFrameGates_, options_.firstFrameBurst, options_.firstFramesPerSecond,
+               "first-frame lines of links from ");
+    pruneTotals();
 #if defined(__GLIBC__)
     // Closed connections' buffers go back to the system, not only to the
     // allocator's free lists: once connections have stopped going for a
@@ -273,43 +352,92 @@ void Relay::housekeeping() {
 #endif
 }
 
-// The peer's reader holds what it holds: the total follows, and the time
-// its partial message began (a message begins after the last one taken).
-void Relay::account(Peer* p, bool tookOne) {
+// An address's summary once it has been quiet a second; an address
+// without connections, quiet for longer than it takes to fill its
+// allowance again, is forgotten.
+void Relay::sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what) {
+    const qint64 now = clock_.elapsed();
+    for (auto it = gates.begin(); it != gates.end();) {
+        LogGate& g = it->second;
+        if (g.held > 0 && now - g.last >= 1000) {
+            log(std::to_string(g.held) + " " + what + it->first + " held back");
+            g.held = 0;
+        }
+        const bool idle = now - g.last > 1000 * burst / std::max(perSecond, 0.001);
+        it = g.held == 0 && idle && !perHost_.count(it->first) ? gates.erase(it) : std::next(it);
+    }
+}
+
+// The totals of the directions closed longest ago go into one sum.
+void Relay::pruneTotals() {
+    while (closedTotals_.size() > options_.keptTotals) {
+        const auto oldest = closedTotals_.begin();
+        const auto t = totals_.find(oldest->second);
+        if (t != totals_.end()) {
+            if (t->second.frames > 0 || t->second.dropped > 0) {
+                ++olderDirections_;
+                olderTotals_.frames += t->second.frames;
+                olderTotals_.bytes += t->second.bytes;
+                olderTotals_.dropped += t->second.dropped;
+            }
+            totals_.erase(t);
+        }
+        closedTotals_.erase(oldest);
+    }
+}
+
+// The peer's reader holds what it holds: the total follows.
+void Relay::account(Peer* p) {
     const std::size_t now = p->reader.pending();
-    if (now > 0 && (p->held == 0 || tookOne)) p->partialSince = clock_.elapsed();
     held_ = held_ - p->held + now;
     p->held = now;
 }
 
+// The peer holding the most goes first: a peer that keeps finishing small
+// messages cannot make an honest frame on its way the one to go.
 void Relay::boundPartials() {
     while (held_ > options_.partialBudget) {
-        Peer* oldest = nullptr;
+        Peer* largest = nullptr;
         for (const auto& q : peers_)
-            if (q->held > 0 && !q->closing && (!oldest || q->partialSince < oldest->partialSince)) oldest = q.get();
-        if (!oldest) return;
-        note(oldest, "bad input from " + who(oldest) + ": the oldest of the partial messages that together passed " +
-                         std::to_string(options_.partialBudget) + " bytes; connection closed");
-        drop(oldest, "");
+            if (q->held > 0 && !q->closing && (!largest || q->held > largest->held)) largest = q.get();
+        if (!largest) return;
+        note(largest, "bad input from " + who(largest) + ": the largest of the partial messages that together passed " +
+                          std::to_string(options_.partialBudget) + " bytes; connection closed");
+        drop(largest, "");
     }
 }
 
 void Relay::boundOutput() {
-    for (;;) {
-        std::size_t total = 0, most = 0;
-        Peer* largest = nullptr;
-        for (const auto& q : peers_) {
-            if (q->closing || !q->socket) continue;
-            const std::size_t out = q->queuedTo + static_cast<std::size_t>(q->socket->bytesToWrite());
-            total += out;
-            if (out > most) {
-                most = out;
-                largest = q.get();
-            }
+    std::size_t total = 0;
+    for (const auto& q : peers_)
+        if (!q->closing && q->socket) total += q->queuedTo + static_cast<std::size_t>(q->socket->bytesToWrite());
+    if (total <= options_.outBudget) return;
+    // What each peer makes the relay hold: a sender its frames waiting and
+    // in flight, a receiver what it leaves unread beyond the frames its
+    // window let in. A receiver flooded by others is not the one to go.
+    std::vector<std::pair<std::size_t, Peer*>> order;
+    std::map<const Peer*, std::size_t> weight;
+    for (const auto& q : peers_) {
+        if (q->closing || !q->socket) continue;
+        const auto unread = static_cast<std::size_t>(q->socket->bytesToWrite());
+        weight[q.get()] = unread > q->flightTo ? unread - q->flightTo : 0;
+    }
+    for (const auto& l : links_)
+        for (int d = 0; d < 2; ++d) {
+            std::size_t bytes = 0;
+            for (const Bytes& f : l->dir[d].queue) bytes += f.size();
+            for (std::size_t f : l->dir[d].flight) bytes += f;
+            if (auto w = weight.find(l->side[d].peer); w != weight.end()) w->second += bytes;
         }
-        if (total <= options_.outBudget || !largest) return;
-        drop(largest, "dropped: it held the most of the output, which together passed " +
-                          std::to_string(options_.outBudget) + " bytes");
+    for (const auto& q : peers_)
+        if (auto w = weight.find(q.get()); w != weight.end()) order.emplace_back(w->second, q.get());
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [w, p] : order) {
+        if (total <= options_.outBudget || w == 0) return;
+        if (p->closing) continue;
+        drop(p, "dropped: it held the most of the output, which together passed " + std::to_string(options_.outBudget) +
+                    " bytes");
+        total -= std::min(total, w);
     }
 }
 
@@ -317,7 +445,6 @@ void Relay::readFrom(Peer* p) {
     if (p->closing || !p->socket) return;
     const QByteArray data = p->socket->readAll();
     p->reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
-    bool tookOne = false;
     while (!p->closing) {
         if (!p->loggedIn && p->reader.announced() > kMaxBeforeLogin) {
             bad(p, "a message of " + std::to_string(p->reader.announced()) + " bytes before the login (at most " +
@@ -332,11 +459,10 @@ void Relay::readFrom(Peer* p) {
             }
             break;
         }
-        tookOne = true;
         if (!handle(p, *m)) return;
     }
     if (p->closing) return;
-    account(p, tookOne);
+    account(p);
     boundPartials();
 }
 
@@ -351,7 +477,11 @@ void Relay::drop(Peer* p, const std::string& why) {
     if (p->closing) return;
     if (!why.empty()) note(p, who(p) + " " + why);
     p->closing = true;
-    if (p->gate.held > 0) log(who(p) + ": " + std::to_string(p->gate.held) + " more log lines held back");
+    // Within the address's allowance: fresh connections cannot write a line each this way.
+    if (p->gate.held > 0) {
+        if (passHost(p->host)) log(who(p) + ": " + std::to_string(p->gate.held) + " more log lines held back");
+        else hostGates_[p->host].held += p->gate.held - 1;
+    }
     for (std::size_t i = 1; i < p->slotTable.size(); ++i) closeSlot(p, static_cast<int>(i), false);
     held_ -= p->held;
     p->held = 0;
@@ -426,10 +556,12 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         break;
     case relay::kFormat:
         if (b.size() - 1 > kMaxFormat) return bad(p, "a format of more than 4096 bytes"), false;
+        if (!answerAllowed(p, slot)) return bad(p, "formats and parameters beyond the allowance of requests"), false;
         forward(p, slot, relay::kFormat, Bytes(b.begin() + 1, b.end()));
         break;
     case relay::kParam:
         if (b.size() != 5) return bad(p, "a parameter message of " + std::to_string(b.size()) + " bytes"), false;
+        if (!answerAllowed(p, slot)) return bad(p, "formats and parameters beyond the allowance of requests"), false;
         forward(p, slot, relay::kParam, Bytes(b.begin() + 1, b.end()));
         break;
     case relay::kFrame:
@@ -441,6 +573,26 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         break;
     }
     return !p->closing;
+}
+
+// A format and a parameter answer each video request the peer got on the
+// link (the asker's requests paid for them); any other counts as a request.
+bool Relay::answerAllowed(Peer* p, int slot) {
+    if (Link* l = p->slotTable[static_cast<std::size_t>(slot)].link) {
+        int& owed = l->dir[sideOf(l, p)].answers;
+        if (owed > 0) {
+            --owed;
+            return true;
+        }
+    }
+    return pass(p->requests, options_.requestBurst, options_.requestsPerSecond);
+}
+
+void Relay::videoRequest(Link* l, int side, uint8_t code) {
+    const Side& s = l->side[side];
+    int& owed = l->dir[side].answers;
+    owed = std::min(owed + 2, kMaxAnswersOwed);
+    send(s.peer, relay::kVideoRequest, {static_cast<uint8_t>(s.slot), code});
 }
 
 void Relay::login(Peer* p, const Bytes& b) {
@@ -481,9 +633,8 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     // Asked again for the user the slot is linked to: the user is asked again.
     if (s.link && slotName(p, slot) == name) {
         Link* l = s.link;
-        const Side& other = l->side[1 - sideOf(l, p)];
         sendSlot(p, slot);
-        send(other.peer, relay::kVideoRequest, {static_cast<uint8_t>(other.slot), relay::kAskAgain});
+        videoRequest(l, 1 - sideOf(l, p), relay::kAskAgain);
         return;
     }
     closeSlot(p, slot, false);
@@ -508,8 +659,7 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
         s.link = l;
         sendSlot(p, static_cast<int>(i));
         sendSlot(p, slot);
-        const Side& other = l->side[1 - sideOf(l, p)];
-        send(other.peer, relay::kVideoRequest, {static_cast<uint8_t>(other.slot), relay::kAskAgain});
+        videoRequest(l, 1 - sideOf(l, p), relay::kAskAgain);
         return;
     }
     int free = 0;
@@ -530,13 +680,19 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
     auto link = std::make_unique<Link>();
     link->side[0] = {a, slotA};
     link->side[1] = {b, slotB};
+    for (int d = 0; d < 2; ++d) {
+        LinkTotals& t = totals_[{link->side[d].peer->name, link->side[1 - d].peer->name}];
+        if (t.links++ == 0) closedTotals_.erase(t.closedAs);
+        link->dir[d].totals = &t;
+    }
     a->slotTable[static_cast<std::size_t>(slotA)] = Slot{link.get(), {}};
     b->slotTable[static_cast<std::size_t>(slotB)] = Slot{link.get(), {}};
+    Link* l = link.get();
     links_.push_back(std::move(link));
     note(a, "link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
     sendSlot(a, slotA);
     sendSlot(b, slotB);
-    send(b, relay::kVideoRequest, {static_cast<uint8_t>(slotB), code});
+    videoRequest(l, 1, code);
 }
 
 void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
@@ -546,10 +702,19 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
         const Side other = l->side[1 - sideOf(l, p)];
         s.link = nullptr;
         other.peer->slotTable[static_cast<std::size_t>(other.slot)].link = nullptr;
-        // The frames still waiting go with the link.
+        // The frames still waiting go with the link; its totals are kept
+        // among those of closed links.
         for (int d = 0; d < 2; ++d) {
             for (const Bytes& f : l->dir[d].queue) queued(l->side[1 - d].peer, -static_cast<std::ptrdiff_t>(f.size()));
             std::deque<Bytes>().swap(l->dir[d].queue);
+            for (std::size_t f : l->dir[d].flight) l->side[1 - d].peer->flightTo -= f;
+            l->dir[d].flight.clear();
+            l->dir[d].inFlight = 0;
+            LinkTotals& t = *l->dir[d].totals;
+            if (--t.links == 0) {
+                t.closedAs = ++closes_;
+                closedTotals_[t.closedAs] = {l->side[d].peer->name, l->side[1 - d].peer->name};
+            }
         }
         note(p, "link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
                     std::to_string(other.slot) + " closed");
@@ -581,7 +746,13 @@ void Relay::frame(Peer* p, int slot, Bytes&& f) {
     if (static_cast<int>(dir.queue.size()) > options_.queueLimit) {
         queued(to, -static_cast<std::ptrdiff_t>(dir.queue.front().size()));
         dir.queue.pop_front();
-        ++totals_[{p->name, to->name}].dropped;
+        ++dir.totals->dropped;
+        // Told to slow down and sending on past the receiver's window: cut off.
+        if (!pass(dir.overruns, options_.overrunBurst, options_.overrunsPerSecond)) {
+            bad(p, "frames to " + to->name + " beyond its window, more than " +
+                       std::to_string(static_cast<int>(options_.overrunsPerSecond)) + " a second");
+            return;
+        }
     }
     pump(l, d);
 }
@@ -592,7 +763,11 @@ void Relay::ack(Peer* p, int slot) {
     // The acknowledging peer is the receiver of the other side's frames.
     const int d = 1 - sideOf(l, p);
     Direction& dir = l->dir[d];
-    if (dir.inFlight > 0) --dir.inFlight;
+    if (dir.inFlight > 0) {
+        --dir.inFlight;
+        p->flightTo -= dir.flight.front();
+        dir.flight.pop_front();
+    }
     pump(l, d);
 }
 
@@ -600,17 +775,22 @@ void Relay::pump(Link* l, int d) {
     Direction& dir = l->dir[d];
     Peer* to = l->side[1 - d].peer;
     const int toSlot = l->side[1 - d].slot;
-    LinkTotals& t = totals_[{l->side[d].peer->name, to->name}];
+    LinkTotals& t = *dir.totals;
     while (dir.inFlight < options_.window && !dir.queue.empty()) {
         Bytes f = std::move(dir.queue.front());
         dir.queue.pop_front();
         queued(to, -static_cast<std::ptrdiff_t>(f.size()));
         ++dir.inFlight;
-        // Written whatever the peer's log allowance: once per pair of names
-        // for the relay's life, so no peer can flood the log with it, and
-        // it is the line that tells a direction works (link state changes
-        // of a busy honest link can use up the allowance and hide it).
-        if (t.frames == 0) log("link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
+        dir.flight.push_back(f.size());
+        to->flightTo += f.size();
+        // Written whatever the peer's log allowance (link state changes of
+        // a busy honest link can use it up, and this is the line that tells
+        // a direction works): once per pair of names, within an allowance
+        // of the sender's address of its own, so that fresh names from one
+        // address cannot fill the log with it nor hide another's.
+        if (t.frames == 0 &&
+            pass(firstFrameGates_[l->side[d].peer->host], options_.firstFrameBurst, options_.firstFramesPerSecond))
+            log("link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
         ++t.frames;
         t.bytes += static_cast<int64_t>(f.size());
         send(to, relay::kFrame, relay::slotBody(static_cast<uint8_t>(toSlot), f));

@@ -38,10 +38,12 @@ struct Options {
     // limit allows) and from one address; a connection that has not logged
     // in is closed after loginTimeoutMs, and may send nothing but a login
     // (a message of at most 2 + 64 bytes). Partial messages of all peers
-    // together hold at most partialBudget bytes: above it the peer whose
-    // partial message is oldest is dropped. Frames waiting for their
-    // receivers and bytes not yet written to them hold at most outBudget
-    // bytes: above it the receiver holding the most is dropped.
+    // together hold at most partialBudget bytes: above it the peer holding
+    // the most of them is dropped. Frames waiting for their receivers and
+    // bytes not yet written to them hold at most outBudget bytes: above it
+    // the peer that makes the relay hold the most is dropped, a sender for
+    // its frames waiting and in flight, a receiver for what it leaves
+    // unread beyond the frames its window lets in.
     int maxConnections = 1024;
     int maxPerAddress = 32;
     // New connections taken per tenth of a second at most.
@@ -58,11 +60,28 @@ struct Options {
     // back is counted in a summary line.
     double logBurst = 20;
     double logPerSecond = 5;
+    // A direction's first frame is logged (once per pair of names) within
+    // an allowance per address of the sender, apart from the other lines:
+    // one address's fresh names cannot hide the lines of another's tables.
+    double firstFrameBurst = 64;
+    double firstFramesPerSecond = 1;
+    // The totals of directions whose link has closed are kept for the
+    // summary at the end, the latest keptTotals of them; older ones are
+    // added up in one line.
+    std::size_t keptTotals = 1024;
     // Requests of one peer: at most requestBurst at once and
     // requestsPerSecond a second after that; a peer asking more often is
-    // cut off (a client asks a handful of times at its table).
+    // cut off (a client asks a handful of times at its table). Formats and
+    // parameters count as requests, except the format and parameter a
+    // video request asks for (the asker's requests paid for them).
     double requestBurst = 16;
     double requestsPerSecond = 4;
+    // Frames a sender sends to one receiver beyond the window and the
+    // queue, each pushing out a waiting frame: at most overrunBurst at once
+    // and overrunsPerSecond a second after that (an honest sender goes to
+    // the reduced rate once told), past it the sender is cut off.
+    double overrunBurst = 64;
+    double overrunsPerSecond = 16;
 };
 
 // What one direction of a link carried over the relay's life.
@@ -70,6 +89,10 @@ struct LinkTotals {
     int64_t frames = 0;
     int64_t bytes = 0;
     int64_t dropped = 0;
+    // Links of the pair that are up (one at most); with none, the place of
+    // the last close among the kept totals.
+    int links = 0;
+    int64_t closedAs = 0;
 };
 
 class Relay : public QObject {
@@ -83,7 +106,8 @@ public:
     uint16_t port() const;
 
     // One line per direction that carried or dropped frames:
-    // "link A -> B: N frames, B bytes, D dropped", in name order.
+    // "link A -> B: N frames, B bytes, D dropped", in name order; then, when
+    // older totals were added up, "links of N more directions, closed: ...".
     std::vector<std::string> linkLines() const;
     const std::map<std::pair<std::string, std::string>, LinkTotals>& totals() const { return totals_; }
     int peerCount() const { return static_cast<int>(peers_.size()); }
@@ -91,16 +115,35 @@ public:
     int connectionCap() const { return connectionCap_; }
     // Bytes of partial messages held for all peers together.
     std::size_t partialBytes() const { return held_; }
+    // What the relay keeps about pairs of names and addresses.
+    struct Kept {
+        std::size_t totals = 0;        // directions' totals
+        std::size_t addresses = 0;     // addresses with connections counted
+        std::size_t addressGates = 0;  // addresses with a log allowance
+    };
+    Kept kept() const { return {totals_.size(), perHost_.size(), hostGates_.size() + firstFrameGates_.size()}; }
 
     void log(const std::string& line);
 
 private:
     struct Peer;
     struct Link;
+    // A log allowance: lines pass while tokens last; the ones held back are
+    // counted for a summary line.
+    struct LogGate {
+        double tokens = -1;  // below 0: not used yet, a full burst
+        qint64 last = 0;
+        int64_t held = 0;
+    };
     struct Direction {
         std::deque<relay::Bytes> queue;
         int inFlight = 0;
+        std::deque<std::size_t> flight;  // sizes of the frames in flight, oldest first
         uint8_t state = relay::kFull;
+        LinkTotals* totals = nullptr;  // the pair's entry in totals_
+        // Formats and parameters the sender owes for the video requests it got.
+        int answers = 0;
+        LogGate overruns;
     };
     struct Side {
         Peer* peer = nullptr;
@@ -114,13 +157,6 @@ private:
         Link* link = nullptr;
         std::string waitingFor;  // asked for a user not logged in yet
     };
-    // A log allowance: lines pass while tokens last; the ones held back are
-    // counted for a summary line.
-    struct LogGate {
-        double tokens = -1;  // below 0: not used yet, a full burst
-        qint64 last = 0;
-        int64_t held = 0;
-    };
     struct Peer {
         QTcpSocket* socket = nullptr;
         relay::Reader reader;
@@ -132,8 +168,8 @@ private:
         bool closing = false;
         qint64 connectedAt = 0;
         std::size_t held = 0;       // the reader's bytes counted in held_
-        qint64 partialSince = 0;    // when the reader last went from empty to holding bytes
         std::size_t queuedTo = 0;   // bytes of frames waiting for this peer
+        std::size_t flightTo = 0;   // bytes of frames written to this peer and not acknowledged
         LogGate gate;
         LogGate requests;  // the request allowance, counted like the log's
     };
@@ -141,13 +177,19 @@ private:
     void accept();
     void refuse(QTcpSocket* s, const std::string& host, const std::string& why);
     void housekeeping();
-    void account(Peer* p, bool tookOne);
+    void account(Peer* p);
     void boundPartials();
     void boundOutput();
     // A line about the peer, within its allowance.
     void note(Peer* p, const std::string& line);
     bool pass(LogGate& g, double burst, double perSecond);
     bool passHost(const std::string& host);
+    // Summaries of an address's held-back lines; quiet addresses forgotten.
+    void sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what);
+    void pruneTotals();
+    void videoRequest(Link* l, int side, uint8_t code);
+    // Whether the peer may send a format or parameter in the slot now.
+    bool answerAllowed(Peer* p, int slot);
     void queued(Peer* to, std::ptrdiff_t bytes);
     void readFrom(Peer* p);
     // False: bad input, already logged and the peer dropped.
@@ -182,12 +224,17 @@ private:
     std::vector<std::unique_ptr<Peer>> retiredPeers_;
     std::vector<std::unique_ptr<Link>> retiredLinks_;
     std::map<std::pair<std::string, std::string>, LinkTotals> totals_;
+    std::map<int64_t, std::pair<std::string, std::string>> closedTotals_;  // totals_ not linked, by close
+    int64_t closes_ = 0;
+    LinkTotals olderTotals_;  // what the totals let go of carried
+    int64_t olderDirections_ = 0;
     std::ofstream logFile_;
     int connectionCap_ = 0;
     std::map<std::string, int> perHost_;  // connections by address
     std::size_t held_ = 0;                // partial messages of all peers
     LogGate anonymous_;                   // lines about connections without a login
     std::map<std::string, LogGate> hostGates_;  // lines about each address's connections
+    std::map<std::string, LogGate> firstFrameGates_;  // first-frame lines of each address's senders
     QElapsedTimer clock_;
     QTimer housekeeping_;
     bool trimDue_ = false;
