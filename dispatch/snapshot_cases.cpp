@@ -66,37 +66,28 @@ void NoteDropped(int r, const std::string& what, int count) {
     });
 }
 
-// A special tile (lone Red Dragon or wild tile kong) onto its stack.
+// A special tile (lone Red Dragon or wild tile kong) onto its stack, where a
+// claim of one would put it.
 void LaySpecial(int r, bool red) {
     model::SeatHand& h = seatHand(r);
-    const float handX = h.handX, handY = h.handY;
     const int16_t tw = model::state.table.tileW(r), th = model::state.table.tileH(r);
     const int f = red ? h.frontLow : h.frontHigh;
     const int16_t p = RunImage();
     platform::Image& image = forms::mainForm->MJ_Image(p);
     image.setWidth(tw);
     image.setHeight(th);
-    float left = handX, top = handY - 18 * f;
+    const display::MeldPlace place = display::StackPlace(r, red, f);
     int16_t picture = 0;
     if (red) {
-        if (r == 3) left = handX - 10;
         picture = static_cast<int16_t>(36 * r + 4);
         state.meldInd(r)(f) = p;
         h.frontLow = static_cast<int16_t>(f + 1);
     } else {
-        const int16_t w = FaceIndex(state.wildTile);
-        switch (r) {
-        case 0: left = handX + tw - 2; break;
-        case 1: left = handX - 5; top = handY + (th - 17) - 18 * f; break;
-        case 2: left = handX - tw; break;
-        default: left = handX - 15; top = handY - (th - 17) - 18 * f; break;
-        }
-        picture = static_cast<int16_t>(36 * r + w);
+        picture = static_cast<int16_t>(36 * r + FaceIndex(state.wildTile));
         state.meldInd(r)(4 + f) = p;
         h.frontHigh = static_cast<int16_t>(f + 1);
     }
-    image.setLeft(left);
-    image.setTop(top);
+    image.move(place.left, place.top);
     model::ShowTilePicture(p, picture);
     if (red) {
         if (r == 1) {
@@ -157,37 +148,28 @@ std::vector<int> MeldSizes(const int16_t* t, int n) {
 // slot; then the meld cursor and the first concealed slot move on by three.
 void LayMeld(int r, const int16_t* tiles, int size) {
     model::SeatHand& h = seatHand(r);
-    const float handX = h.handX, handY = h.handY;
     const int16_t tw = model::state.table.tileW(r), th = model::state.table.tileH(r);
     const bool pung = size >= 3 && IsPung(tiles);
-    int16_t second = -1;
     for (int k = 0; k < size; ++k) {
         const int16_t p = RunImage();
         platform::Image& image = forms::mainForm->MJ_Image(p);
         image.setHeight(th);
         image.setWidth(tw);
         model::ShowTilePicture(p, static_cast<int16_t>(36 * r + FaceIndex(tiles[k])));
+        // The places and stacking a claim gives the same meld.
+        display::MeldPlace place{};
         if (k == 3) {
-            const platform::Image& under = forms::mainForm->MJ_Image(second);
-            image.setLeft(under.left());
-            image.setTop(under.top() - 17);
-            image.zOrder(0);
+            place = display::KongFourthPlace(r, h.meldEnd - 1);
         } else {
             const int m = h.meldEnd - 2 + k;
             model::TileSlot& slot = h.mj(m);
             slot.ind = p;
             slot.value = tiles[k];
             slot.typ = pung ? model::SLOT_PUNG : 0;
-            switch (r) {
-            case 0: image.move(handX + m * (tw - 2), handY); break;
-            case 1: image.move(handX - 5 * m, handY + m * (th - 17)); break;
-            case 2: image.move(handX - m * tw, handY); break;
-            default: image.move(handX - 5 * m - 10, handY - m * (th - 17)); break;
-            }
-            if (r == 0 || r == 1) image.zOrder(0);
-            if (r == 3) image.zOrder(1);
-            if (k == 1) second = p;
+            place = display::MeldSlotPlace(r, m);
         }
+        image.move(place.left, place.top);
+        if (place.layer >= 0) image.zOrder(place.layer);
         image.setVisible(true);
         NextRunImage();
     }

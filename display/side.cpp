@@ -217,22 +217,8 @@ void announce(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& tiles
 
 // ---- the meld step ----------------------------------------------------------
 
-// The place of meld slot s of seat rel, and its stacking (0 front, 1 back,
-// -1 unchanged).
-struct Place {
-    float left, top;
-    int layer;
-};
-Place meldPlace(int rel, int s) {
-    const model::SeatHand& h = hand(rel);
-    const float w = table().tileW(rel), ht = table().tileH(rel);
-    switch (rel) {
-    case 0: return {h.handX + s * (w - 2 * sx()), static_cast<float>(h.handY), 0};
-    case 1: return {h.handX - 5 * s * sx(), h.handY + s * (ht - 17 * sy()), 0};
-    case 2: return {h.handX - s * w, static_cast<float>(h.handY), -1};
-    default: return {h.handX - 5 * s * sx() - 10 * sx(), h.handY - s * (ht - 17 * sy()), 1};
-    }
-}
+using Place = MeldPlace;
+Place meldPlace(int rel, int s) { return MeldSlotPlace(rel, s); }
 
 void placeAt(platform::Image& image, const Place& place) {
     image.move(place.left, place.top);
@@ -265,12 +251,13 @@ void gatherCodes(const std::vector<std::pair<int, int16_t>>& wanted) {
 }
 
 // The claimed discard leaves its river: the discarder's cursor goes back.
+// A discard that no image showed was never laid or counted there.
 void undoRiverPlace() {
     const int d = table().lastSeat;
     model::SeatHand& discarder = table().custom(d);
     discarder.riverX = state.lastRiverX;
     discarder.riverY = state.lastRiverY;
-    if (d == 3) state.riverCount = static_cast<int16_t>(state.riverCount - 1);
+    if (d == 3 && session::state.lastInd >= 0) state.riverCount = static_cast<int16_t>(state.riverCount - 1);
 }
 
 // Where the image of the tile moved to the end of another seat's concealed
@@ -302,6 +289,8 @@ void chowOrPung(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& til
     undoRiverPlace();
     TakeMeldOfThree(h, kind, tiles);
     for (int j = 2; j >= 0; --j) {
+        // A claimed discard that no image showed leaves its slot without one.
+        if (j == 0 && session::state.lastInd < 0) continue;
         platform::Image& image = slotImage(rel, mE - j);
         sizeAs(image, rel);
         placeAt(image, meldPlace(rel, mE - j));
@@ -334,14 +323,14 @@ void fourTileKong(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& t
     // A concealed kong's fourth tile is the image of the last concealed tile;
     // an exposed kong's is the claimed discard's.
     if (concealed) session::state.lastInd = h.mj(fc + cc - 1).ind;
-    platform::Image& fourth = tileImage(session::state.lastInd);
-    fourth.zOrder(0);
+    // An exposed kong of a discard that no image showed has no fourth image.
+    platform::Image* fourth = concealed || session::state.lastInd >= 0 ? &tileImage(session::state.lastInd) : nullptr;
+    if (fourth) fourth->zOrder(0);
     h.concealedCount = static_cast<int16_t>(cc - 3);
     h.firstConcealed = static_cast<int16_t>(fc + 3);
     for (int j = 0; j <= 2; ++j) sizeAs(slotImage(rel, mE - j), rel);
-    sizeAs(fourth, rel);
+    if (fourth) sizeAs(*fourth, rel);
 
-    const float handX = h.handX, handY = h.handY;
     for (int j = 2; j >= 0; --j) {
         platform::Image& image = slotImage(rel, mE - j);
         Place place = meldPlace(rel, mE - j);
@@ -350,17 +339,11 @@ void fourTileKong(int16_t kind, int rel, const platform::Array<int16_t, 0, 2>& t
         const int16_t picture = rel == 0 || !concealed ? face(rel, tiles(rel == 0 ? 2 : 2 - j)) : wallBack(rel);
         model::ShowTilePicture(static_cast<int16_t>(image.index()), picture);
     }
-    platform::Image& middle = slotImage(rel, mE - 1);
-    switch (rel) {
-    case 0: fourth.move(middle.left(), handY - 18 * sy()); break;
-    case 2: fourth.move(handX - (mE - 1) * table().tileW(2), handY - 18 * sy()); break;
-    default:
-        fourth.move(middle.left(), middle.top() - 18 * sy());
-        fourth.zOrder(0);
-        break;
+    if (fourth) {
+        placeAt(*fourth, KongFourthPlace(rel, mE - 1));
+        const int16_t fourthPicture = rel == 0 || !concealed ? face(rel, tiles(2)) : wallBack(rel);
+        model::ShowTilePicture(static_cast<int16_t>(fourth->index()), fourthPicture);
     }
-    const int16_t fourthPicture = rel == 0 || !concealed ? face(rel, tiles(2)) : wallBack(rel);
-    model::ShowTilePicture(static_cast<int16_t>(fourth.index()), fourthPicture);
     if (concealed) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);
     h.meldEnd = static_cast<int16_t>(mE + 3);
 }
@@ -380,15 +363,13 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
     h.concealedCount = static_cast<int16_t>(cc - 1);
     if (tile == redDragon && h.frontLow == 0) h.mj(0) = h.mj(mE - 2);
 
-    const float handX = h.handX, handY = h.handY;
-    const float w = table().tileW(rel), ht = table().tileH(rel);
     const int16_t index = static_cast<int16_t>(image.index());
     const bool isRedDragon = (tile & 15) == 5 && ((tile / 16) & 15) == 1;
     if (isRedDragon) {
         const int f = h.frontLow;
         stackEntry(rel, 0, f) = index;
         h.frontLow = static_cast<int16_t>(f + 1);
-        image.move(rel == 3 ? handX - 10 * sx() : handX, handY - 18 * f * sy());
+        placeAt(image, StackPlace(rel, true, f));
         if (rel == 1) image.zOrder(1);
         if (rel == 3) image.zOrder(0);
     } else if (tile != dispatch::state.wildTile) {
@@ -413,18 +394,9 @@ void singleKong(int rel, const platform::Array<int16_t, 0, 2>& tiles) {
         const int f = h.frontHigh;
         stackEntry(rel, 1, f) = index;
         h.frontHigh = static_cast<int16_t>(f + 1);
-        switch (rel) {
-        case 0: image.move(handX + w - 2, handY - 18 * f * sy()); break;
-        case 1:
-            image.move(handX - 5 * sx(), handY + ht - 17 * sy() - 18 * f * sy());
-            image.zOrder(1);
-            break;
-        case 2: image.move(handX - w, handY - 18 * f * sy()); break;
-        default:
-            image.move(handX - 15 * sx(), handY - (ht - 17) - 18 * f * sy());
-            image.zOrder(0);
-            break;
-        }
+        placeAt(image, StackPlace(rel, false, f));
+        if (rel == 1) image.zOrder(1);
+        if (rel == 3) image.zOrder(0);
     }
     model::ShowTilePicture(index, face(rel, tile));
 }
@@ -455,6 +427,38 @@ void restack(int16_t kind, int rel) {
 }
 
 }  // namespace
+
+// ---- meld geometry ----------------------------------------------------------------
+
+MeldPlace MeldSlotPlace(int rel, int s) {
+    const model::SeatHand& h = hand(rel);
+    const float w = table().tileW(rel), ht = table().tileH(rel);
+    switch (rel) {
+    case 0: return {h.handX + s * (w - 2 * sx()), static_cast<float>(h.handY), 0};
+    case 1: return {h.handX - 5 * s * sx(), h.handY + s * (ht - 17 * sy()), 0};
+    case 2: return {h.handX - s * w, static_cast<float>(h.handY), -1};
+    default: return {h.handX - 5 * s * sx() - 10 * sx(), h.handY - s * (ht - 17 * sy()), 1};
+    }
+}
+
+MeldPlace KongFourthPlace(int rel, int middle) {
+    const MeldPlace under = MeldSlotPlace(rel, middle);
+    return {under.left, under.top - 18 * sy(), 0};
+}
+
+MeldPlace StackPlace(int rel, bool redDragon, int f) {
+    const model::SeatHand& h = hand(rel);
+    const float handX = h.handX, handY = h.handY;
+    const float w = table().tileW(rel), ht = table().tileH(rel);
+    const float up = 18 * f * sy();
+    if (redDragon) return {rel == 3 ? handX - 10 * sx() : handX, handY - up, -1};
+    switch (rel) {
+    case 0: return {handX + w - 2, handY - up, -1};
+    case 1: return {handX - 5 * sx(), handY + ht - 17 * sy() - up, -1};
+    case 2: return {handX - w, handY - up, -1};
+    default: return {handX - 15 * sx(), handY - (ht - 17) - up, -1};
+    }
+}
 
 // ---- discards -----------------------------------------------------------------
 
@@ -491,32 +495,41 @@ void ShowDiscardWatch(uint8_t seatMask, int16_t tile) {
             lastInd = slotOf(s, last).ind;
         });
     }
-    skipFailure([&] { model::ShowTilePicture(lastInd, face(s, tile)); });
+    // No image shows the discard (the seat's record is empty: the watcher's
+    // table has lost step with the server's): its place in the river stays
+    // empty, the right seat's list does not count it, and a claim of it
+    // takes no image along.
+    const bool shown = lastInd >= 0;
+    if (shown) skipFailure([&] { model::ShowTilePicture(lastInd, face(s, tile)); });
     if (state.watchShow != 0) {
-        skipFailure([&] {
-            platform::Image& image = tileImage(lastInd);
-            image.setHeight(ht * 1.2f);
-            image.setWidth(w * 1.2f);
-            const platform::PictureBox& surface = mainForm().Pic1;
-            const float unit = surface.container().unitsPerPixel();
-            image.setTop((surface.height() / unit - image.height()) / 2);
-            image.setLeft((surface.width() / unit - image.width()) / 2);
-            riverLayering(image, s);
-        });
+        if (shown) {
+            skipFailure([&] {
+                platform::Image& image = tileImage(lastInd);
+                image.setHeight(ht * 1.2f);
+                image.setWidth(w * 1.2f);
+                const platform::PictureBox& surface = mainForm().Pic1;
+                const float unit = surface.container().unitsPerPixel();
+                image.setTop((surface.height() / unit - image.height()) / 2);
+                image.setLeft((surface.width() / unit - image.width()) / 2);
+                riverLayering(image, s);
+            });
+        }
         model::SleepSeconds(1.0f);
-    }
-    skipFailure([&] {
-        platform::Image& image = tileImage(lastInd);
-        image.move(h.riverX, h.riverY, static_cast<float>(w), static_cast<float>(ht));
-        riverLayering(image, s);
-    });
-    if (s == 3) {
-        skipFailure([&] { state.riverInd(state.riverCount) = lastInd; });
-        state.riverCount = static_cast<int16_t>(state.riverCount + 1);
-        relayerRightRiver();
     }
     state.lastRiverX = h.riverX;
     state.lastRiverY = h.riverY;
+    if (shown) {
+        skipFailure([&] {
+            platform::Image& image = tileImage(lastInd);
+            image.move(h.riverX, h.riverY, static_cast<float>(w), static_cast<float>(ht));
+            riverLayering(image, s);
+        });
+        if (s == 3) {
+            skipFailure([&] { state.riverInd(state.riverCount) = lastInd; });
+            state.riverCount = static_cast<int16_t>(state.riverCount + 1);
+            relayerRightRiver();
+        }
+    }
     skipFailure([&] { advanceRiver(s, w, ht); });
     skipFailure([&] { setTileSize(s, afterDiscardSize[s][0], afterDiscardSize[s][1]); });
     if (inHand) h.concealedCount = static_cast<int16_t>(h.concealedCount - 1);

@@ -51,6 +51,22 @@ void ShowIndicatorTile(int16_t e);
 // tile laid as the last discard (lastInd, lastSeat, lastRiverX/Y).
 void FillRiversFaceDown();
 
+// Where the watcher lays a meld's tile images: one rule, at the layout's
+// scale, for the melds a claim lays and for those the snapshot lays, with
+// tileW/tileH of the seat at the meld size. layer: 0 to the front, 1 to the
+// back, -1 unchanged.
+struct MeldPlace {
+    float left, top;
+    int layer;
+};
+// Meld slot s of relative seat rel.
+MeldPlace MeldSlotPlace(int rel, int s);
+// A kong's fourth tile, over the middle tile in slot middle.
+MeldPlace KongFourthPlace(int rel, int middle);
+// Tile f (from 0) of a seat's red-dragon stack (redDragon) or wild-tile
+// stack; layer -1: each path stacks these in its own order.
+MeldPlace StackPlace(int rel, bool redDragon, int f);
+
 // The end of a hand as the watcher shows it, one line of the debug log for a
 // check against the server: the watched seat's tiles (its record, sorted as
 // the reveal shows them, and how many of them do not show their face), and

@@ -190,7 +190,7 @@ TEST_P(WatcherHand, SnapshotLaysMeldsAsSentEvenWhenTheyShareATile) {
                 const int fourth = (kFront + run + 3) % 144;
                 const platform::Image& under = tile(h.mj(first + c.fourthOver).ind);
                 EXPECT_FLOAT_EQ(tile(fourth).left(), under.left());
-                EXPECT_FLOAT_EQ(tile(fourth).top(), under.top() - 17);
+                EXPECT_FLOAT_EQ(tile(fourth).top(), under.top() - 18 * scale()) << "as a claimed kong's";
             }
         }
     }

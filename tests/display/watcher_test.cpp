@@ -81,7 +81,7 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
         EXPECT_EQ(slot.value, sent[k]) << k;
         EXPECT_EQ(slot.ind, 84 + k) << k;
         EXPECT_EQ(slot.typ, k < 3 ? model::SLOT_PUNG : 0) << k;
-        EXPECT_FLOAT_EQ(tile(84 + k).left(), east.handX + (1 + k) * (px(45) - 2)) << k;
+        EXPECT_FLOAT_EQ(tile(84 + k).left(), east.handX + (1 + k) * (px(45) - 2 * s)) << k;
         EXPECT_FLOAT_EQ(tile(84 + k).width(), px(45));
         EXPECT_EQ(tile(84 + k).pictureId(), picture(face(0, sent[k]))) << k;
     }
@@ -102,7 +102,7 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     EXPECT_EQ(south.frontLow, 2);
     EXPECT_EQ(ds().meldInd(1)(0), 94);
     EXPECT_EQ(ds().meldInd(1)(1), 95);
-    EXPECT_FLOAT_EQ(tile(95).top(), tile(94).top() - 18);
+    EXPECT_FLOAT_EQ(tile(95).top(), tile(94).top() - 18 * s);
     EXPECT_EQ(tile(95).pictureId(), picture(40));
     EXPECT_GT(stackIndex(tile(95)), stackIndex(tile(94)));
     for (int m = 2; m <= 4; ++m) {
@@ -110,10 +110,10 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
         EXPECT_EQ(south.mj(m).ind, 94 + m) << m;
     }
     EXPECT_EQ(south.meldEnd, 7);
-    EXPECT_FLOAT_EQ(tile(96).left(), south.handX - 20 + 10);
-    EXPECT_FLOAT_EQ(tile(96).top(), south.handY + 2 * (px(35) - 17));
+    EXPECT_FLOAT_EQ(tile(96).left(), south.handX - 5 * 2 * s);
+    EXPECT_FLOAT_EQ(tile(96).top(), south.handY + 2 * (px(35) - 17 * s));
     EXPECT_FLOAT_EQ(tile(99).left(), tile(97).left());
-    EXPECT_FLOAT_EQ(tile(99).top(), tile(97).top() - 17);
+    EXPECT_FLOAT_EQ(tile(99).top(), tile(97).top() - 18 * s);
     EXPECT_TRUE(tile(99).frontOfLayer() || stackIndex(tile(99)) > stackIndex(tile(97)));
     EXPECT_EQ(south.firstConcealed, 7);
     EXPECT_EQ(south.concealedCount, 7);
@@ -127,8 +127,8 @@ TEST_P(Watcher, SnapshotLaysEverySeatAndCompletesTheTable) {
     }
     // North (right): the pung and the hand behind it.
     const model::SeatHand& north = hand(3);
-    EXPECT_FLOAT_EQ(tile(120).left(), north.handX - 20);
-    EXPECT_FLOAT_EQ(tile(120).top(), north.handY - 2 * (px(35) - 17));
+    EXPECT_FLOAT_EQ(tile(120).left(), north.handX - 5 * 2 * s - 10 * s);
+    EXPECT_FLOAT_EQ(tile(120).top(), north.handY - 2 * (px(35) - 17 * s));
     EXPECT_EQ(tile(123).pictureId(), picture(115));
     EXPECT_FLOAT_EQ(tile(123).top(), north.handY - 0.5f * 8 * px(35));
 
@@ -530,6 +530,93 @@ TEST_P(Watcher, ClaimsTakeTheDiscardOutOfItsRiver) {
     }
 }
 
+// The snapshot's melds lie where claims lay them: on every side, in both
+// layouts, a kong and a Red Dragon from the snapshot, then a kong and a pung
+// claimed later, step along the meld row by one rule, and the kongs' fourth
+// tiles and the stack's tiles lie alike.
+TEST_P(Watcher, SnapshotMeldsLieWhereClaimedMeldsDo) {
+    for (int rel = 0; rel <= 3; ++rel) {
+        SCOPED_TRACE(rel);
+        Join();
+        const int first = hand(rel).meldEnd - 2;  // the first meld slot
+        for (int r = 0; r <= 3; ++r)
+            Deliver(SeatSnapshot(kMask[r], 0, 3 * 13 + 17 + 1, 1,
+                                 r == rel ? Exposed({0x29, 0x29, 0x29, 0x29, 0x15}) + Concealed(12) : Concealed(13)));
+        model::SeatHand& h = hand(rel);
+        ASSERT_EQ(h.meldEnd, first + 5);
+        const int snapshotFourth = (h.mj(first + 2).ind + 1) % 144;
+        const int from = (rel + 1) % 4;
+        const int claimedFourth = hand(from).mj(hand(from).firstConcealed + 12).ind;
+        Deliver({Discard(kMask[from], 0x86), Operation(kMask[rel], OP_EXPOSED_KONG, 0x86, 0x86, 0x86)});
+        Deliver({Discard(kMask[from], 0x87), Operation(kMask[rel], OP_PUNG, 0x87, 0x87, 0x87)});
+        Deliver(Operation(kMask[rel], OP_SINGLE_KONG, 0x15, 0x15, 0x15));
+        ASSERT_EQ(h.meldEnd, first + 11);
+        ASSERT_FALSE(restored());
+
+        // One step from slot to slot, snapshot melds and claimed ones alike.
+        auto at = [&](int slot) -> const platform::Image& { return tile(h.mj(slot).ind); };
+        const float dx = at(first + 1).left() - at(first).left(), dy = at(first + 1).top() - at(first).top();
+        for (int slot = first; slot < first + 8; ++slot) {
+            EXPECT_NEAR(at(slot + 1).left() - at(slot).left(), dx, 1e-3) << slot;
+            EXPECT_NEAR(at(slot + 1).top() - at(slot).top(), dy, 1e-3) << slot;
+        }
+        // The kongs' fourth tiles over their middle tiles.
+        EXPECT_FLOAT_EQ(tile(snapshotFourth).left() - at(first + 1).left(), tile(claimedFourth).left() - at(first + 4).left());
+        EXPECT_FLOAT_EQ(tile(snapshotFourth).top() - at(first + 1).top(), tile(claimedFourth).top() - at(first + 4).top());
+        // The Red Dragons' stack: the claimed one over the snapshot's.
+        const platform::Image &low = tile(ds().meldInd(rel)(0)), &high = tile(ds().meldInd(rel)(1));
+        EXPECT_FLOAT_EQ(high.left(), low.left());
+        EXPECT_FLOAT_EQ(high.top(), low.top() - 18 * scale());
+    }
+}
+
+// A discard from a seat whose record is empty (the watcher's table has lost
+// step with the server's) has no image: the right seat's river list does not
+// take it, and a claim of it puts the river cursor back, lays the meld's
+// other tiles and goes on.
+TEST_P(Watcher, AClaimOfADiscardNoImageShowedGoesOn) {
+    struct Case {
+        int kind, tiles[3];
+        int claimer;
+    } cases[] = {{OP_CHOW, {0x84, 0x85, 0x86}, 2},        {OP_PUNG, {0x86, 0x86, 0x86}, 2},
+                 {OP_EXPOSED_KONG, {0x86, 0x86, 0x86}, 2}, {OP_CHOW, {0x84, 0x85, 0x86}, 0},
+                 {OP_PUNG, {0x86, 0x86, 0x86}, 0},         {OP_EXPOSED_KONG, {0x86, 0x86, 0x86}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " by seat " + std::to_string(c.claimer));
+        hall->log.clear();
+        Join();
+        PlainSnapshot(13);
+        const int from = (c.claimer + 1) % 4;
+        Deliver({Draw(kMask[from], 0), Discard(kMask[from], 0x81)});
+        hand(from).concealedCount = 0;
+        const int riverX = hand(from).riverX, riverY = hand(from).riverY, count = vs().riverCount;
+        EXPECT_NO_THROW(Deliver(Discard(kMask[from], 0x86)));
+        EXPECT_EQ(session::state.lastInd, -1);
+        EXPECT_EQ(vs().riverCount, count);
+        for (int i = 0; i < vs().riverCount; ++i) EXPECT_GE(vs().riverInd(i), 0) << i;
+
+        model::SeatHand& h = hand(c.claimer);
+        const int fc = h.firstConcealed, mE = h.meldEnd;
+        const int a = h.mj(fc).ind, b = h.mj(fc + 1).ind;
+        EXPECT_NO_THROW(Deliver(Operation(kMask[c.claimer], c.kind, c.tiles[0], c.tiles[1], c.tiles[2])));
+        EXPECT_FALSE(restored());
+        EXPECT_EQ(vs().riverCount, count);
+        EXPECT_EQ(hand(from).riverX, riverX);
+        EXPECT_EQ(hand(from).riverY, riverY);
+        EXPECT_EQ(h.meldEnd, mE + 3);
+        EXPECT_EQ(h.firstConcealed, fc + 3);
+        const bool kong = c.kind == OP_EXPOSED_KONG;
+        EXPECT_EQ(h.concealedCount, kong ? 10 : 11);
+        // The tiles from the claimer's hand show the meld's faces.
+        EXPECT_EQ(kong ? h.mj(mE).ind : h.mj(mE - 2).ind, a);
+        EXPECT_EQ(tile(a).pictureId(), picture(face(c.claimer, kong ? c.tiles[2] : c.tiles[0])));
+        EXPECT_EQ(tile(b).pictureId(), picture(face(c.claimer, c.tiles[kong ? 2 : 1])));
+        // The hand goes on.
+        EXPECT_NO_THROW(Deliver({Draw(kMask[c.claimer], 0x11), Discard(kMask[c.claimer], 0x11)}));
+        EXPECT_FALSE(restored());
+    }
+}
+
 TEST_P(Watcher, ConcealedKongs) {
     for (int rel = 0; rel <= 3; ++rel) {
         SCOPED_TRACE(rel);
@@ -768,9 +855,11 @@ TEST_P(Watcher, Picture) {
         form().Cash(s).setCaption("12800金币");
     }
     // The hand goes on: draws, discards, a chow of the top seat and a kong.
+    // The left seat's pung lies on beside the kong of its snapshot.
     Deliver({Draw(8, 0x26), Discard(8, 0x26), Draw(1, 0), Discard(1, 0x84), Draw(2, 0), Discard(2, 0x85),
-             Draw(4, 0), Discard(4, 0x86), Operation(8, OP_CHOW, 0x84, 0x85, 0x86), Discard(8, 0x41), Draw(1, 0),
-             Operation(1, OP_CONCEALED_KONG, 0x17, 0x17, 0x17), Draw(1, 0), Discard(1, 0x29)});
+             Operation(4, OP_PUNG, 0x85, 0x85, 0x85), Discard(4, 0x86), Operation(8, OP_CHOW, 0x84, 0x85, 0x86),
+             Discard(8, 0x41), Draw(1, 0), Operation(1, OP_CONCEALED_KONG, 0x17, 0x17, 0x17), Draw(1, 0),
+             Discard(1, 0x29)});
     save(small() ? "watcher-small.png" : "watcher-full.png");
 }
 

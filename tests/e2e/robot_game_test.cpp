@@ -72,6 +72,31 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
     if (!o.passed()) dir.setAutoRemove(false);
 }
 
+// The same table with the watcher's link cut a few times in the middle of
+// hands, before or partway into a frame the server sent it: each time its
+// client reconnects with the token of the last frame it took in, the server
+// sends again what it missed, and its table goes on with the hand: the end
+// of every hand it saw is shown as the server has it, as without the cuts.
+TEST(RobotGame, AWatcherWhoseLinkIsCutCatchesUpWithTheHand) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 3);
+    options.watchSeat = 2;
+    options.cutWatcher = 3;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    const std::string lines = robot_table::HandLines(o);
+    EXPECT_TRUE(o.ended) << o.report() << lines;
+    EXPECT_EQ(o.handsPlayed, 2) << lines;
+    EXPECT_EQ(o.watcher.cuts.made, 3) << o.watcher.summary();
+    EXPECT_EQ(o.watcher.cuts.reconnected, 3) << o.watcher.summary();
+    EXPECT_EQ(o.watcher.refused, 0);
+    EXPECT_EQ(o.watcher.handsChecked, 2) << "every hand's end shown as the server had it: " << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.watcher.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
 // The watcher's end of each hand against the server's reveal: a missing
 // tile, a tile left face down, a record of the wrong length and a hand it
 // noted nothing of are each caught; a hand that agrees counts as checked.
@@ -216,6 +241,28 @@ TEST(RobotGame, WatcherChecksCatchALateJoinARefusalAndAnEarlyLeave) {
     EXPECT_EQ(bad.refused, 1);
     EXPECT_NE(bad.faults[0].find("refused 1"), std::string::npos);
     EXPECT_NE(bad.faults[1].find("before the table closed"), std::string::npos);
+
+    // A lost link taken back by a reconnect is no leave; with cuts made,
+    // each must be taken back.
+    const std::string cut = "  13 watcher watcher disconnected\n  14 watcher watcher reconnected: 5 frames sent again\n";
+    const robot_game::WatcherOutcome back = check(login + joined + cut + closed);
+    EXPECT_TRUE(back.faults.empty()) << back.faults.front();
+    EXPECT_EQ(back.cuts.reconnected, 1);
+    EXPECT_EQ(back.cuts.resent, 5);
+    {
+        std::ofstream f(log);
+        f << login << joined << cut << "  15 watcher watcher disconnected\n" << closed;
+    }
+    robot_game::Outcome o;
+    o.ended = true;
+    o.watcher.seat = 1;
+    o.watcher.started = true;
+    o.watcher.cuts.wanted = 2;
+    o.watcher.cuts.made = 2;
+    robot_game::checkWatcherLog(log, "watcher", o);
+    ASSERT_EQ(o.watcher.faults.size(), 2u);
+    EXPECT_NE(o.watcher.faults[0].find("before the table closed"), std::string::npos) << o.watcher.faults[0];
+    EXPECT_NE(o.watcher.faults[1].find("2 links cut, 1 taken back"), std::string::npos) << o.watcher.faults[1];
 }
 
 // The cut seat's checks on the server's log: a time-out that answered for

@@ -909,10 +909,11 @@ size_t expectSnapshotAgrees(const WatchClient& eye, const Client& watched, int w
     EXPECT_GE(watched.received.size(), after.size());
     if (watched.received.size() < after.size()) return 0;
     const size_t join = watched.received.size() - after.size();
+    const uint16_t first = static_cast<uint16_t>((eye.received[0][kTokenByte] << 8) | eye.received[0][kTokenByte + 1]);
     for (size_t i = 0; i < after.size(); ++i) {
         Frame a = after[i], b = watched.received[join + i];
-        EXPECT_EQ(a[kTokenByte], eye.received[0][kTokenByte]);
-        EXPECT_EQ(a[kTokenByte + 1], eye.received[0][kTokenByte + 1]);
+        EXPECT_EQ((a[kTokenByte] << 8) | a[kTokenByte + 1], static_cast<uint16_t>(first + 10 + i))
+            << "every frame to the watcher has a token of its own, the one before plus 1";
         setToken(a, 0, 0);
         setToken(b, 0, 0);
         EXPECT_EQ(a, b) << "frame " << i << " after the burst: " << typeName(frameType(a)) << " / "
@@ -1088,6 +1089,110 @@ TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSee
     EXPECT_EQ(table[15], (*wild)[15]);
 }
 
+// A watcher whose link is cut before frames the server sent it, which are
+// lost: a discard and a draw in the middle of a hand, the first revealed
+// hand (so the end of the hand goes with the link), the next hand's start.
+// Each time it comes back with the token of the last frame it took in and
+// is sent again everything after it: what it took in over the game is,
+// frame for frame, what its seat was told from the snapshot on, with no gap
+// and no repeat. A token older than the frames the server keeps, or one it
+// never sent, brings it back to nothing.
+TEST_F(TableServer, AWatcherWhoseLinkIsCutIsSentAgainWhatItMissed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "2", "--seed", "8", "--turn-seconds", "0.1", "--ready-seconds", "0.1", "--watch", "eye:2",
+           "--log", log});
+    seatFour(Mode::Silent, Mode::Silent);
+    Client& first = *clients.front();
+    ASSERT_TRUE(waitUntil([&] { return first.count(MSG_DISCARD) >= 3; }, 20000));
+
+    // The frames it took in, reconnect answers left out; the link goes
+    // before the frame the current cut names.
+    struct Link {
+        std::unique_ptr<QTcpSocket> socket;
+        std::string inbox;
+        std::vector<Frame> taken, answers;
+        std::function<bool(const Frame&)> cutBefore;
+        bool cut = false;
+        void open(int port, const Frame& hello) {
+            if (socket) socket.release()->deleteLater();
+            socket = std::make_unique<QTcpSocket>();
+            inbox.clear();
+            cut = false;
+            QTcpSocket* s = socket.get();
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+                std::vector<Frame> got;
+                takeFrames(*s, inbox, got, [](const Frame&) {});
+                for (const Frame& f : got) {
+                    if (cut) return;
+                    if (frameType(f) == MSG_RECONNECT_RESULT) {
+                        answers.push_back(f);
+                        continue;
+                    }
+                    if (cutBefore && cutBefore(f)) {
+                        cut = true;
+                        cutBefore = nullptr;
+                        return;
+                    }
+                    taken.push_back(f);
+                }
+            });
+            s->connectToHost("127.0.0.1", static_cast<quint16>(port));
+            s->write(reinterpret_cast<const char*>(hello.data()), kFrameSize);
+        }
+        Frame reconnect() const {
+            Frame re = makeFrame(MSG_RECONNECT, 0);
+            putText(re, 16, 16, "eye");
+            setToken(re, taken.back()[kTokenByte], taken.back()[kTokenByte + 1]);
+            return re;
+        }
+    } eye;
+    Frame login = makeFrame(MSG_LOGIN, 0);
+    putText(login, 16, 16, "eye");
+    eye.open(port, login);
+    ASSERT_TRUE(waitUntil([&] { return eye.taken.size() >= 10; }, 5000));
+
+    int seen = 0;
+    auto nth = [&seen](int n, int type) {
+        return [&seen, n, type](const Frame& f) { return frameType(f) == type && ++seen == n; };
+    };
+    const std::vector<std::function<bool(const Frame&)>> cuts = {
+        nth(2, MSG_DISCARD), nth(1, MSG_DRAW), nth(1, MSG_SHOW_HAND), nth(1, MSG_HAND_START), nth(5, MSG_DISCARD)};
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        seen = 0;
+        eye.cutBefore = cuts[k];
+        ASSERT_TRUE(waitUntil([&] { return eye.cut; }, 20000)) << "cut " << k;
+        eye.socket->abort();
+        if (k + 1 == cuts.size()) {
+            const uint16_t last = static_cast<uint16_t>((eye.taken.back()[kTokenByte] << 8) | eye.taken.back()[kTokenByte + 1]);
+            ASSERT_GT(eye.taken.size(), kWatcherReplayFrames + 10);
+            for (uint16_t t : {static_cast<uint16_t>(last - kWatcherReplayFrames - 1), static_cast<uint16_t>(last + 30000)})
+                EXPECT_EQ(reconnectWith(port, "eye", static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t & 0xFF)), 0);
+        }
+        const size_t answers = eye.answers.size();
+        eye.open(port, eye.reconnect());
+        ASSERT_TRUE(waitUntil([&] { return eye.answers.size() > answers; }, 5000)) << "cut " << k;
+        EXPECT_EQ(valueOf(eye.answers.back(), 3), 1) << "cut " << k;
+    }
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 2) << output;  // the two reconnects with tokens that name nothing to go on from
+    EXPECT_EQ(frameType(eye.taken.back()), MSG_TABLE_CLOSED) << "followed on to the end";
+
+    const Client* watched = seatWithMask(clients, 4);
+    ASSERT_NE(watched, nullptr);
+    WatchClient view;
+    view.received = eye.taken;
+    expectSnapshotAgrees(view, *watched, wallLeftIn(logText(log), "eye"));
+    const std::string text = logText(log);
+    size_t replays = 0;
+    for (size_t at = text.find("watcher eye reconnected: "); at != std::string::npos;
+         at = text.find("watcher eye reconnected: ", at + 1))
+        ++replays;
+    EXPECT_EQ(replays, cuts.size());
+}
+
 // Seats that claim whatever they are offered, and one that answers nothing
 // (so the hand takes its time): the snapshot shows every meld, kongs with
 // four tiles, and leaves claimed discards out of their discarders' rows.
@@ -1201,9 +1306,14 @@ TEST_F(TableServer, WatchersJoinBeforeTheDealOrBetweenHandsAndNeitherTheirPlayNo
     expectBurst(late, 1);
     ASSERT_GE(back.received.size(), 2u);
     EXPECT_EQ(frameType(back.received.back()), MSG_TABLE_CLOSED) << "followed on to the end";
-    for (const Frame& f : back.received) {
-        EXPECT_EQ(f[kTokenByte], t0);
-        EXPECT_EQ(f[kTokenByte + 1], t1);
+    EXPECT_EQ(back.received[0][kTokenByte], t0) << "the answer echoes the request's token";
+    EXPECT_EQ(back.received[0][kTokenByte + 1], t1);
+    for (size_t i = 1; i < back.received.size(); ++i) {
+        // From the frame after the login reply on: the burst it took in
+        // already is sent again, and everything after it.
+        const Frame& f = back.received[i];
+        EXPECT_EQ((f[kTokenByte] << 8) | f[kTokenByte + 1], static_cast<uint16_t>(((t0 << 8) | t1) + i)) << i;
+        if (i < again.received.size()) { EXPECT_EQ(f, again.received[i]) << i; }
     }
     std::vector<int> types;
     for (size_t i = 10; i < late.received.size(); ++i) types.push_back(frameType(late.received[i]));

@@ -15,6 +15,7 @@ const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
     "                  [--video] [--restart-relay] [--late-answer SECONDS] [--cut-links N]\n"
+    "                  [--cut-watcher N]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -40,6 +41,10 @@ const char* const usage =
     "server sent it); the game then also needs every cut taken back by a reconnect\n"
     "and nothing played for that seat by the server's time-out (one more line per\n"
     "game: link cuts of robot1 ...).\n"
+    "--cut-watcher N (with --watch) cuts the watcher's link N times a game in the same\n"
+    "way, from the first hand it sees dealt; the game then also needs every cut taken\n"
+    "back by a reconnect and, as always, the end of every hand it saw shown as the\n"
+    "server has it (the watcher's line then counts the cuts).\n"
     "--restart-relay (with --video) stops the relay once frames flowed between\n"
     "every pair and starts it again on its port; the game then also needs frames\n"
     "between every pair again within 10 s of its return (one more line: relay restarted ...).\n"
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
             else if (a == "--limit") options.limitSeconds = v;
             else if (a == "--late-answer") options.lateAnswerSeconds = v;
             else if (a == "--cut-links" && v == static_cast<int>(v)) options.cutLinks = static_cast<int>(v);
+            else if (a == "--cut-watcher" && v == static_cast<int>(v)) options.cutWatcher = static_cast<int>(v);
             else {
                 std::fputs(usage, stderr);
                 return 2;

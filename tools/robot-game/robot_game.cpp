@@ -260,8 +260,12 @@ std::string WatcherOutcome::summary() const {
     if (!started) return s.str() + "never started";
     s << (joined.empty() ? std::string("never shown the table") : "shown the table " + joined) << "; " << framesShown
       << " frames shown, " << framesSent << " sent, " << refused << " refused; " << handsChecked
-      << " hands shown as the server had them, " << lateAnswers << " late answers of the seat; "
-      << (faults.empty() ? "stayed to the end" : "FAIL");
+      << " hands shown as the server had them, " << lateAnswers << " late answers of the seat; ";
+    if (cuts.wanted > 0)
+        s << "link cuts: " << cuts.made << " of " << cuts.wanted << " made (" << cuts.partial
+          << " partway into a frame), " << cuts.reconnected << " taken back by a reconnect, " << cuts.resent
+          << " frames sent again; ";
+    s << (faults.empty() ? "stayed to the end" : "FAIL");
     return s.str();
 }
 
@@ -454,9 +458,17 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
     const std::string out = std::string(" out seat ") + kWatcherLabel + " ";
     const std::string sent = std::string(" in  seat ") + kWatcherLabel + " ";
     const std::string note = "watcher " + name + " of seat " + std::to_string(w.seat) + ": snapshot ";
-    bool closed = false, gone = false;
+    const std::string back = "watcher " + name + " reconnected: ";
+    bool closed = false, gone = false, away = false;
     std::string line, lastShown, shownBeforeGone;
     while (std::getline(in, line)) {
+        if (const std::size_t at = line.find(back); at != std::string::npos) {
+            // A lost link taken back: it is there again.
+            ++w.cuts.reconnected;
+            w.cuts.resent += std::atoi(line.c_str() + at + back.size());
+            away = false;
+            continue;
+        }
         if (const std::size_t at = line.find(out); at != std::string::npos) {
             ++w.framesShown;
             lastShown = line.substr(at + out.size(), 60);
@@ -467,12 +479,16 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
             ++w.refused;
         } else if (const std::size_t at = line.find(note); at != std::string::npos) {
             if (w.joined.empty()) w.joined = line.substr(at + note.size());
-        } else if (line.find("watcher " + name + " left") != std::string::npos ||
-                   line.find("watcher " + name + " disconnected") != std::string::npos) {
+        } else if (line.find("watcher " + name + " left") != std::string::npos) {
             if (!gone && !closed) shownBeforeGone = lastShown;
             gone = gone || !closed;
+        } else if (line.find("watcher " + name + " disconnected") != std::string::npos && !closed) {
+            if (!away && !gone) shownBeforeGone = lastShown;
+            away = true;
         }
     }
+    // A link lost and never taken back is a watcher gone.
+    gone = gone || away;
     static const QRegularExpression midHand(QStringLiteral("^in hand 1 after ([1-9]\\d*) discards"));
     if (!w.started) {
         w.faults.push_back("its client was never started");
@@ -485,6 +501,13 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
     if (w.refused > 0) w.faults.push_back("the server refused " + std::to_string(w.refused) + " of its frames");
     if (gone) w.faults.push_back("it left the table before the table closed, after " + shownBeforeGone);
     if (outcome.ended && !closed) w.faults.push_back("it was not there when the table closed");
+    const CutOutcome& c = w.cuts;
+    if (c.wanted > 0 && c.made < c.wanted)
+        w.faults.push_back("only " + std::to_string(c.made) + " of " + std::to_string(c.wanted) +
+                           " link cuts made before the game ended (more hands give more room)");
+    if (c.wanted > 0 && c.reconnected != c.made)
+        w.faults.push_back(std::to_string(c.made) + " links cut, " + std::to_string(c.reconnected) +
+                           " taken back by a reconnect");
 }
 
 void checkWatchedHands(const std::string& logFile, const std::string& watcherDir, Outcome& outcome) {
@@ -747,10 +770,14 @@ Outcome play(const Options& options) {
         }
     }
 
-    // The first robot reaches the server through the link cutter.
-    std::unique_ptr<LinkCutter> cutter;
+    // The first robot reaches the server through the link cutter, and so
+    // does the watcher through one of its own.
+    std::unique_ptr<LinkCutter> cutter, watcherCutter;
     if (options.cutLinks > 0)
         cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
+    if (options.watchSeat >= 0 && options.watchSeat <= 3 && options.cutWatcher > 0)
+        watcherCutter = std::make_unique<LinkCutter>(port, options.cutWatcher, options.hands, options.seed + 0x5eed,
+                                                     outcome.watcher.cuts);
 
     // With restartRelay: once frames flowed between every pair and the first
     // hand is under way (a few discards in the server's log), the relay is
@@ -853,7 +880,8 @@ Outcome play(const Options& options) {
         QProcessEnvironment watcherEnv = env;
         watcherEnv.insert("XDG_RUNTIME_DIR", watcherRun->path());
         programs.push_back(fs::weakly_canonical(dir / "dorvana").string());
-        const std::string line = std::string(kWatcherName) + "$watch-ticket$127.0.0.1$" + std::to_string(port) +
+        const int watcherPort = watcherCutter ? watcherCutter->port() : port;
+        const std::string line = std::string(kWatcherName) + "$watch-ticket$127.0.0.1$" + std::to_string(watcherPort) +
                                  "$本地牌桌$" + std::to_string(options.watchSeat + 1);
         watcherHall = std::make_unique<QProcess>();
         watcherHall->setProcessEnvironment(watcherEnv);

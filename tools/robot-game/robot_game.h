@@ -40,6 +40,7 @@ struct Options {
     // countdown; 0 for never.
     double lateAnswerSeconds = 0;
     int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
+    int cutWatcher = 0;        // with a watcher: cut its link this many times at random points of hands
     bool restartRelay = false;   // with video: once frames flowed between every pair, restart the relay
 };
 
@@ -68,6 +69,10 @@ struct WatcherOutcome {
     int refused = 0;         // of those, refused by the server
     int lateAnswers = 0;     // turns the watched seat answered late (Options::lateAnswerSeconds)
     int handsChecked = 0;    // hands whose end it showed as the server had it
+    // Options::cutWatcher: its link cut through a relay as the first robot's
+    // is (from the first hand it saw dealt), each cut to be taken back by a
+    // reconnect (reconnected and resent from the server's log).
+    CutOutcome cuts;
     std::vector<std::string> faults;
     std::string summary() const;  // one line for the game's report
 };
@@ -139,8 +144,10 @@ void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vect
                        Outcome& outcome, int firstSection = 1);
 // The watcher's part of the server's log: that it was shown the table in
 // the middle of the first hand, was refused nothing and stayed connected
-// until the table closed. name: its login name. (Its results file is
-// checked by play(), with checkResultsFiles.)
+// until the table closed, or came back by a reconnect whenever its link was
+// lost (with outcome.watcher.cuts.wanted, every cut made and taken back).
+// name: its login name. (Its results file is checked by play(), with
+// checkResultsFiles.)
 void checkWatcherLog(const std::string& logFile, const std::string& name, Outcome& outcome);
 // The end of every hand the watcher showed against the server's own state:
 // the watched seat's revealed tiles (all face up) and the number of tiles in

@@ -84,22 +84,34 @@ void writeRaw(QTcpSocket* socket, const Frame& f) {
         socket->write(reinterpret_cast<const char*>(f.data()), kFrameSize);
 }
 
+// The token of the watcher's n-th frame (from 0).
+uint16_t watcherToken(const Watcher& w, uint64_t n) {
+    return static_cast<uint16_t>(((w.token[0] << 8) | w.token[1]) + n);
+}
+
+// Every frame to a watcher is kept (the last kWatcherReplayFrames) and
+// written while its link is up; one meant for it while it was away waits
+// there for its reconnect.
 void sendToWatcher(int index, Frame f) {
     Watcher& w = state.watchers[static_cast<size_t>(index)];
-    setToken(f, w.token[0], w.token[1]);
+    const uint16_t token = watcherToken(w, w.framesSent++);
+    setToken(f, static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token & 0xFF));
+    w.sentLast.push_back(f);
+    if (w.sentLast.size() > kWatcherReplayFrames) w.sentLast.pop_front();
     logFrame("out", watcherLabel(index), f);
     writeRaw(w.socket, f);
 }
 
 // What a seat is told about the table reaches its watchers too, each with
-// its own session token; what belongs to the seat's own session (its login,
-// its reconnect, the seating before the first hand) does not.
+// its own session tokens, also while a watcher's link is down; what belongs
+// to the seat's own session (its login, its reconnect, the seating before
+// the first hand) does not.
 void passOnToWatchers(int seat, const Frame& f) {
     const int type = frameType(f);
     if (type == MSG_LOGIN || type == MSG_RECONNECT_RESULT || type == MSG_PLAYER_INFO || type == MSG_GAME_START) return;
     for (size_t i = 0; i < state.watchers.size(); ++i) {
         const Watcher& w = state.watchers[i];
-        if (w.seat == seat && w.following && w.socket) sendToWatcher(static_cast<int>(i), f);
+        if (w.seat == seat && w.following) sendToWatcher(static_cast<int>(i), f);
     }
 }
 
@@ -642,6 +654,12 @@ void sendSnapshot(int index) {
     logLine(l.str());
 }
 
+// A hand has been dealt (or just played): there is a table to show a watcher.
+bool tableToShow() {
+    return state.handNo > 0 && state.indicator != 0 &&
+           (state.phase == Phase::Turn || state.phase == Phase::Claims || state.phase == Phase::Ready);
+}
+
 // A watcher's login is taken whenever the game is not over; it is told the
 // table at once when a hand has been dealt, else right after the next deal.
 void acceptWatcher(QTcpSocket* socket, Connection& conn, const Frame& f, int index) {
@@ -660,6 +678,9 @@ void acceptWatcher(QTcpSocket* socket, Connection& conn, const Frame& f, int ind
     }
     w.socket = socket;
     w.following = false;
+    // A new session: nothing of an earlier one is sent again, and its
+    // tokens go on from where they were, so an old one names nothing.
+    w.sentLast.clear();
     conn.watcher = index;
     Frame r = makeFrame(MSG_LOGIN, 0);
     setValue(r, 3, 1);
@@ -667,9 +688,7 @@ void acceptWatcher(QTcpSocket* socket, Connection& conn, const Frame& f, int ind
     putText(r, 16, 100, state.options.webAddress);
     sendToWatcher(index, r);
     logLine("watcher " + w.name + " of seat " + std::to_string(w.seat) + " logged in");
-    const bool dealt = state.handNo > 0 && state.indicator != 0 &&
-                       (state.phase == Phase::Turn || state.phase == Phase::Claims || state.phase == Phase::Ready);
-    if (dealt) sendSnapshot(index);
+    if (tableToShow()) sendSnapshot(index);
 }
 
 void closeWatcherSocket(int index) {
@@ -705,22 +724,46 @@ void watcherFrame(int index, const Frame& f) {
     }
 }
 
-// A watcher whose link dropped comes back with its session token and goes
-// on from the next frame; what it missed meanwhile is lost to it.
+// How many frames the watcher was sent after the one whose token a
+// reconnect echoes; -1 when that token names no frame that can be sent
+// again from there (never sent, or too long ago).
+int watcherFramesAfter(const Watcher& w, uint8_t a, uint8_t b) {
+    if (w.framesSent == 0) return -1;
+    const uint16_t last = watcherToken(w, w.framesSent - 1);
+    const uint16_t after = static_cast<uint16_t>(last - ((a << 8) | b));
+    if (after >= w.framesSent || after > w.sentLast.size()) return -1;
+    return after;
+}
+
+// A watcher whose link dropped comes back with the token of the last frame
+// it took in, and is sent again everything after that frame, in order,
+// before anything new: its table goes on from where it broke off, through
+// the end of a hand it missed too. A watcher whose snapshot was due while
+// it was away (the deal came meanwhile) is shown the table now.
 bool acceptWatcherReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     const int index = watcherIndex(getText(f, 16, 16));
     if (index < 0 || state.phase == Phase::Done) return false;
     Watcher& w = state.watchers[static_cast<size_t>(index)];
-    if (w.token[0] != f[kTokenByte] || w.token[1] != f[kTokenByte + 1]) return false;
+    const int lost = watcherFramesAfter(w, f[kTokenByte], f[kTokenByte + 1]);
+    if (lost < 0) return false;
     const bool following = w.following;
     if (w.socket && w.socket != socket) closeWatcherSocket(index);
     w.socket = socket;
     w.following = following;
     conn.watcher = index;
+    // The answer is no frame of the watcher's stream: it carries the token
+    // the request echoed, and a later reconnect never gets it again.
     Frame r = makeFrame(MSG_RECONNECT_RESULT, maskOf(w.seat));
     setValue(r, 3, 1);
-    sendToWatcher(index, r);
-    logLine("watcher " + w.name + " reconnected");
+    setToken(r, f[kTokenByte], f[kTokenByte + 1]);
+    logFrame("out", watcherLabel(index), r);
+    writeRaw(socket, r);
+    logLine("watcher " + w.name + " reconnected: " + std::to_string(lost) + " frames sent again");
+    for (size_t i = w.sentLast.size() - static_cast<size_t>(lost); i < w.sentLast.size(); ++i) {
+        logFrame("out", watcherLabel(index), w.sentLast[i]);
+        writeRaw(socket, w.sentLast[i]);
+    }
+    if (!w.following && tableToShow()) sendSnapshot(index);
     return true;
 }
 

@@ -76,7 +76,11 @@ struct Watcher {
     std::string name;
     int seat = 0;
     QTcpSocket* socket = nullptr;  // while connected
+    // Tokens as a seat's: each frame to the watcher the one before plus 1,
+    // from these two bytes, so that a reconnect says where its stream broke.
     uint8_t token[2] = {0, 0};
+    uint64_t framesSent = 0;     // frames sent to the watcher (or meant for it while it was away)
+    std::deque<Frame> sentLast;  // the last kWatcherReplayFrames of them, to send again after a reconnect
     bool following = false;  // the snapshot went out: the seat's frames are passed on
 };
 
@@ -127,6 +131,9 @@ constexpr size_t kWallReserve = 16;
 // 128 a client's receive ring holds, so that the replay never floods it. A
 // reconnect that names an older frame is refused.
 constexpr size_t kReplayFrames = 100;
+// The same for a watcher: what it missed while its link was down goes again,
+// in order; a reconnect that names an older frame is refused.
+constexpr size_t kWatcherReplayFrames = 100;
 // A seat whose balance falls below this many coins cannot play on.
 constexpr int64_t kMinBalance = 10 * rules::kStake;
 // A seat's chat lines are relayed at most once a second: every line goes to
