@@ -238,8 +238,10 @@ TEST_F(TurnCases, AQuestionAskedAgainGetsTheSameAnswerOrIsANewOffer) {
         model::WaitSeconds(12);  // longer than a whole turn countdown: no more answers come
         EXPECT_EQ(answers(), total) << c.name;
         // The own discard is announced as it went, which ends what is held.
-        if (input::state.discardSent != 0) ASSERT_TRUE(Send(Discard(kMask[0], input::state.discardSent))) << c.name;
-        ASSERT_TRUE(Send(Draw(kMask[3], 0))) << c.name;
+        if (input::state.discardSent != 0) {
+            ASSERT_TRUE(Send(Discard(kMask[0], input::state.discardSent))) << c.name;
+        }
+        ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Bamboo(2))})) << c.name;
         EXPECT_EQ(Hand(0).concealedCount, 13) << c.name;
     }
 }
@@ -275,8 +277,9 @@ TEST_F(TurnCases, TheHandFollowsTheServersAnnouncementOfTheOwnDiscard) {
         if (c.clicked >= 0) {
             const int slot = Hand(0).firstConcealed + c.clicked;
             const int16_t tile = Hand(0).mj(slot).value;
+            const size_t sentBefore = SentOfType(session::MSG_DISCARD).size();
             QTest::mouseClick(Tile(Hand(0).mj(slot).ind).widget(), Qt::LeftButton, {}, QPoint(5, 5));
-            ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_DISCARD).empty(); }));
+            ASSERT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == sentBefore + 1; }));
             EXPECT_EQ(SentOfType(session::MSG_DISCARD).back()[15], tile);
             EXPECT_EQ(Hand(0).concealedCount, 13);
             if (thrown == 0) thrown = tile;
