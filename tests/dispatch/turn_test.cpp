@@ -348,6 +348,44 @@ TEST_F(TurnCases, AWinClaimedOnADiscardThatTheServerPassedGoesBackToItsDiscarder
     EXPECT_EQ(input::state.claimSent(0), 0);
 }
 
+// The hand start said again before its deal is the dealer bet asked again:
+// not a new hand (the hand number stays, the table is not built anew). A
+// prompt still waiting stays; a bet the player clicked, sent on a link lost
+// since, goes again as it was; one still on its way is not doubled.
+TEST_F(TurnCases, AHandStartSaidAgainAsksOnlyTheDealerBetAgain) {
+    ASSERT_TRUE(StartHand());
+    forms::MainForm& f = Form();
+    const int16_t hand = session::state.juNum;
+    ASSERT_TRUE(f.Image3.visible());
+    const Bytes start = HandStart(kMask[1], 3, 4, 5, 6);
+    auto bets = [&] { return SentOfType(session::MSG_DEALER_BET); };
+
+    ASSERT_TRUE(Send(start));  // the prompt still waits: it stays, nothing is sent
+    EXPECT_TRUE(f.Image3.visible());
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_TRUE(bets().empty());
+
+    QTest::mouseClick(f.Image2.widget(), Qt::LeftButton, {}, QPoint(5, 5));  // 拉庄
+    ASSERT_TRUE(testsupport::WaitFor([&] { return bets().size() == 1; }));
+    EXPECT_EQ(bets()[0][11], 1);
+    ASSERT_TRUE(Send(start));  // on a live link the bet is on its way
+    model::WaitSeconds(12);
+    EXPECT_EQ(bets().size(), 1u);
+
+    session::state.pumpedBeforeReconnect = session::state.framesPumped;  // the link went after the bet
+    ASSERT_TRUE(Send(start));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return bets().size() == 2; }));
+    EXPECT_EQ(bets()[1][11], 1) << "the same bet";
+    EXPECT_FALSE(f.Image2.visible());
+    EXPECT_EQ(session::state.juNum, hand);
+
+    // After the deal the same dice start a new hand.
+    ASSERT_TRUE(Send(Deal(kMask[0], kOwnDeal)));
+    ASSERT_TRUE(Send(start));
+    EXPECT_EQ(session::state.juNum, hand + 1);
+    EXPECT_TRUE(f.Image3.visible());
+}
+
 TEST_F(TurnCases, DiscardsOfEverySeatWithMarksAndSeenTiles) {
     ASSERT_TRUE(DealHand());
     forms::MainForm& f = Form();
