@@ -4,6 +4,8 @@
 
 #include "dispatch/hand_cases.h"
 #include "dispatch/state.h"
+#include "display/operate.h"
+#include "input/requests.h"
 #include "session/state.h"
 
 namespace dispatch {
@@ -47,12 +49,14 @@ const std::array<Handler, lastType + 1>& HandlerTable() {
 }
 
 // Frames that leave the game where it stood: chat, the players' records and
-// ready marks, a reconnect result, and types without a handler. An own turn
-// repeated behind them is the offer already made.
-bool LeavesTheOfferStanding(int type, Handler handler) {
+// ready marks, a reconnect result, turns, the dealer bets of the others,
+// and types without a handler. Every
+// other frame says the server has moved on, and with it what became of the
+// own seat's last answer: nothing is held to be sent again after it.
+bool LeavesTheAnswerStanding(int type, Handler handler) {
     return handler == nullptr || type == session::MSG_TURN || type == session::MSG_CHAT ||
            type == session::MSG_PLAYER_INFO || type == session::MSG_PLAYER_READY ||
-           type == session::MSG_RECONNECT_RESULT;
+           type == session::MSG_RECONNECT_RESULT || type == session::MSG_DEALER_BET;
 }
 
 }  // namespace
@@ -67,8 +71,16 @@ void HandleServerCommand(session::MessageInfo& info) {
     }
     const bool known = info.itype >= 1 && info.itype <= lastType;
     const Handler handler = known ? HandlerTable()[static_cast<std::size_t>(info.itype)] : nullptr;
-    if (!LeavesTheOfferStanding(info.itype, handler)) state.offerHeld = -1;
-    if (handler) handler(info);
+    if (info.itype == session::MSG_HAND_START && HandStartAskedAgain(info)) return;
+    if (LeavesTheAnswerStanding(info.itype, handler)) {
+        if (handler) handler(info);
+        return;
+    }
+    // A claim the server passed for the own seat goes off the table before
+    // the frame is drawn; an own discard is settled by its announcement.
+    if (session::state.watchMode == 0) display::SettleOwnClaim(info.itype, info.seat);
+    handler(info);
+    input::ForgetAnswers();
 }
 
 }  // namespace dispatch

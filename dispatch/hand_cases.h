@@ -14,6 +14,9 @@ void OnGameStart(session::MessageInfo& info);
 // the dealer marked, the claim buttons put to rest and the dealer-bet
 // prompt opened. A dealer mask no seat has ends the program.
 void OnHandStart(session::MessageInfo& info);
+// The hand start under way said again before its deal (the server asks the
+// dealer bet again): the bet question alone is answered; true when it was.
+bool HandStartAskedAgain(const session::MessageInfo& info);
 // The wild tile and the indicator tile of the hand, only stored.
 void OnWildTile(session::MessageInfo& info);
 // Twelve tiles to the frame seat, and as many face down to the others, in

@@ -12,6 +12,7 @@
 #include "display/score.h"
 #include "display/side.h"
 #include "display/state.h"
+#include "input/dealer_bet.h"
 #include "input/turn_controls.h"
 #include "layout/layout.h"
 #include "layout/state.h"
@@ -89,7 +90,19 @@ void OnGameStart(session::MessageInfo&) {
     SeatByLoginNames();
 }
 
+bool HandStartAskedAgain(const session::MessageInfo& info) {
+    if (state.betAskOpen == 0 || session::state.watchMode != 0) return false;
+    if (state.betAsk(0) != info.seat) return false;
+    for (int i = 0; i <= 3; ++i)
+        if (state.betAsk(i + 1) != info.value(i)) return false;
+    input::AskDealerBetAgain(seatHand(0).seatMask == info.seat);
+    return true;
+}
+
 void OnHandStart(session::MessageInfo& info) {
+    state.betAsk(0) = info.seat;
+    for (int i = 0; i <= 3; ++i) state.betAsk(i + 1) = info.value(i);
+    state.betAskOpen = -1;
     session::State& s = session::state;
     forms::MainForm& f = *forms::mainForm;
     f.Label3.setCaption("");

@@ -37,11 +37,12 @@ struct State {
     // echoed in every frame the client sends; a reconnect result leaves it
     // as it was. Never cleared.
     platform::Array<uint8_t, 0, 1> sessionToken;
-    // value(0) of the last own MSG_TURN, while nothing that moves the game
-    // has come after it; -1 otherwise. The same offer coming again behind
-    // it is the server repeating itself (after a reconnect, say), not a new
-    // question, and once answered it is not answered again.
-    int16_t offerHeld = -1;
+
+    // The hand start whose dealer bet is asked (seat mask, then the four
+    // dice as the frame gave them), while betAskOpen is -1: from the hand
+    // start to its deal.
+    platform::Array<int16_t, 0, 4> betAsk;
+    int16_t betAskOpen = 0;
 
     // The voice assignment: the variants already given in this assignment
     // (-1 taken), and per relative seat the copy of its voice set that the

@@ -82,6 +82,7 @@ void ShowFlowerBubble(forms::MainForm& f, int16_t rel) {
 }  // namespace
 
 void OnDeal(session::MessageInfo& info) {
+    state.betAskOpen = 0;  // the dealer bets are over
     // Batches 0 to 3 carry the first six tiles, 4 to 7 the second six; the
     // frame seat gets batches 0 and 4, the seats after it in index order
     // (right, top, left) the others, face down.

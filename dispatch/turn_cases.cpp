@@ -8,6 +8,7 @@
 #include "dispatch/state.h"
 #include "display/operate.h"
 #include "display/side.h"
+#include "input/requests.h"
 #include "input/state.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
@@ -111,12 +112,11 @@ void OnTurn(session::MessageInfo& info) {
     forms::MainForm& f = *forms::mainForm;
     const model::SeatHand& own = seatHand(0);
     const bool ownTurn = (info.seat & 0xF) == (own.seatMask & 0xF);
-    // The offer already made, answered (a pass, a claim or a discard went
-    // out, or the countdown ran out): the server only says it again, and a
-    // second answer would come after it has moved on.
-    const bool answered = input::state.opSent != 0 || session::state.claimState != 0;
-    if (ownTurn && state.offerHeld == info.value(0) && answered) return;
-    state.offerHeld = ownTurn ? info.value(0) : static_cast<int16_t>(-1);
+    // The question answered already, asked again before the server announced
+    // what became of the answer: the answer was lost on its way (with a link
+    // that died in silence), so the same one goes again and the table stays
+    // as the first answer left it. Any other own turn is a new offer.
+    if (ownTurn && input::SendAnswerAgain()) return;
     if (ownTurn) {
         TakeOffer(f, info);
         if (own.concealedCount > 0) {
@@ -150,6 +150,7 @@ void OnDiscard(session::MessageInfo& info) {
         return;
     }
     display::ShowDiscard(info.seat, tile);
+    if (RelativeSeat(seatHand(0).seatMask, info.seat) == 0) display::SettleOwnDiscard(tile);
 
     if (info.value(0) == 3) {
         const int16_t r = RelativeSeat(seatHand(0).seatMask, info.seat);

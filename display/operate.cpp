@@ -23,6 +23,7 @@
 #include "platform/vb_math.h"
 #include "resources/forms/main_form.h"
 #include "resources/forms/score_form.h"
+#include "session/frame_codec.h"
 #include "session/state.h"
 
 namespace display {
@@ -602,6 +603,104 @@ void ShowDiscard(uint8_t seatMask, int16_t tile) {
     } catch (const std::exception&) {
         platform::messageBox("fail dapai" + std::to_string(d));
     }
+}
+
+namespace {
+
+// The own concealed slot holding the tile, -1 when none does.
+int ownSlotOf(int16_t tile) {
+    const model::SeatHand& me = hand(0);
+    for (int i = me.firstConcealed; i <= me.firstConcealed + me.concealedCount - 1; ++i)
+        if ((me.mj(checkedSlot(i)).value & 0xFF) == (tile & 0xFF)) return i;
+    return -1;
+}
+
+// The tile in the own slot leaves the hand for the middle of the table, as a
+// discard by hand takes it: the gap closes and the rest is sorted again.
+void takeOwnTileOut(int slot, int16_t tile) {
+    model::SeatHand& me = hand(0);
+    forms::MainForm& f = mainForm();
+    const int16_t index = me.mj(checkedSlot(slot)).ind;
+    platform::Image& img = tileImage(index);
+    setTileSize(0, 36, 50);
+    model::ShowTilePicture(index, facePicture(0, tile));
+    const float w = img.width(), h = img.height();
+    img.move((f.Pic1.width() / 15 - w) / 2, (f.Pic1.height() / 15 - h) / 2, table().tileW(0), table().tileH(0));
+    img.zOrder(1);
+    setTileSize(0, 48, 78);
+    for (int k = slot; k <= me.firstConcealed + me.concealedCount - 2; ++k) {
+        me.mj(checkedSlot(k)) = me.mj(checkedSlot(k + 1));
+        if (me.mj(k).ind >= 0) tileImage(me.mj(k).ind).move(static_cast<float>(me.handX + k * table().tileW(0)), me.handY);
+    }
+    model::SortHand(0, static_cast<int16_t>(me.concealedCount - 1));
+    me.concealedCount = static_cast<int16_t>(me.concealedCount - 1);
+    session::state.lastInd = index;
+    table().lastSeat = 0;
+}
+
+}  // namespace
+
+void SettleOwnDiscard(int16_t tile) {
+    input::State& in = input::state;
+    const int16_t sent = in.discardSent;
+    in.discardSent = 0;
+    if (tile <= 0 || (sent & 0xFF) == (tile & 0xFF)) return;
+    try {
+        model::SeatHand& me = hand(0);
+        const int slot = ownSlotOf(tile);
+        if (sent != 0) {
+            // The tile taken out comes back in place of the one the server
+            // threw, and the middle of the table shows the server's.
+            if (slot < 0) return;
+            const int16_t centre = session::state.lastInd;
+            if (centre < 0 || centre > 143) return;
+            me.mj(checkedSlot(slot)).value = sent;
+            model::ShowTilePicture(me.mj(slot).ind, largePicture(sent));
+            model::SortHand(0, me.concealedCount);
+            model::ShowTilePicture(centre, facePicture(0, tile));
+            table().lastSeat = 0;
+            model::WriteLog("own discard " + std::to_string(sent) + " became " + std::to_string(tile), 0);
+            return;
+        }
+        // Nothing taken out: the server threw the tile for the seat while
+        // its hand stood due to discard; the turn is over.
+        if ((me.concealedCount - 2) % 3 != 0 || me.concealedCount < 2) return;
+        in.canDiscard = 0;
+        session::state.turnCountOn = false;
+        session::state.timeLeft = session::state.turnTime;
+        forms::MainForm& f = mainForm();
+        f.Time_Img.setVisible(false);
+        f.Number.setVisible(false);
+        for (int i = 0; i <= 4; ++i) {
+            f.Operation(i).setEnabled(false);
+            f.Operation(i).setVisible(false);
+        }
+        takeOwnTileOut(slot >= 0 ? slot : me.firstConcealed + me.concealedCount - 1, tile);
+        model::WriteLog("own discard " + std::to_string(tile) + " played by the server", 0);
+    } catch (const std::exception&) {
+        // A hand record that cannot be put right stays as it was.
+    }
+}
+
+void SettleOwnClaim(int16_t type, uint8_t seatMask) {
+    const int16_t kind = input::state.claimSent(0);
+    if (kind == 0 || kind == OP_PASS) return;
+    if (type == session::MSG_OPERATION && relativeSeat(seatMask) == 0) return;  // the claim taken
+    // A win on a discard took the discard into the own hand row; the server
+    // passed for the seat, so the discard goes back to the middle of the
+    // table, where the next claim or draw takes it from.
+    const model::SeatHand& me = hand(0);
+    const int d = table().lastSeat;
+    if (kind != OP_WIN || (me.concealedCount - 2) % 3 == 0 || d < 1 || d > 3) return;
+    const int16_t ind = session::state.lastInd;
+    if (ind < 0 || ind > 143 || table().lastTile <= 0) return;
+    static const double size[4][2] = {{0, 0}, {48, 35}, {30, 36}, {48, 35}};
+    setTileSize(d, size[d][0], size[d][1]);
+    model::ShowTilePicture(ind, facePicture(d, table().lastTile));
+    const platform::PictureBox& surface = mainForm().Pic1;
+    const float w = table().tileW(d), ht = table().tileH(d);
+    tileImage(ind).move((surface.width() / 15.0f - w) / 2, (surface.height() / 15.0f - ht) / 2, w, ht);
+    tileImage(ind).zOrder(d == 3 ? 1 : 0);
 }
 
 void ReceiveTiles(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles, int16_t afterFlower) {

@@ -29,6 +29,21 @@ constexpr int16_t OP_WIN = 128;
 // Failures in the drawing show "fail dapai" with the seat and end the call.
 void ShowDiscard(uint8_t seatMask, int16_t tile);
 
+// The server's announcement of the own seat's discard: when it names
+// another tile than the one the own discard request took out of the hand
+// (the server played the turn by its time-out, or took an answer the client
+// no longer expected), the hand is put right: the server's tile leaves it,
+// the tile taken out comes back, and the middle of the table shows the
+// server's tile. With nothing taken out and the hand due to discard, the
+// server's tile leaves the hand as a discard would take it.
+void SettleOwnDiscard(int16_t tile);
+
+// A frame that moves the game (type, seat) while the own seat's claim
+// waits for its announcement: unless it announces that claim, the server
+// passed for the seat, and what the claim showed goes (a win on a discard
+// gives the discard back to the middle of the table).
+void SettleOwnClaim(int16_t type, uint8_t seatMask);
+
 // Tiles the server hands to a seat: a deal block (count 6, tiles(0..5)), a
 // draw or a flower's replacement (count 1, tiles(3)). The discard waiting at
 // the table centre first moves into its discarder's rows, unless afterFlower

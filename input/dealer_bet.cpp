@@ -1,5 +1,8 @@
 #include "input/dealer_bet.h"
 
+#include "input/requests.h"
+#include "input/state.h"
+
 #include "model/state.h"
 #include "resources/forms/main_form.h"
 #include "session/frame_codec.h"
@@ -11,11 +14,14 @@ namespace {
 
 void SendDealerBet(int16_t bet) {
     if (session::state.watchMode != 0) return;
+    if (!CanQueue(1)) return;
     session::MessageInfo info;
     info.itype = session::MSG_DEALER_BET;
     info.seat = model::state.table.custom(0).seatMask;
     info.value(1) = bet;
     session::QueueFrame(info);
+    state.betSent = bet;
+    NoteAnswerQueued();
 }
 
 void HidePrompt() {
@@ -45,6 +51,22 @@ void Timer1_Timer() {
     HidePrompt();
     SendDealerBet(0);
     forms::mainForm->Timer1.setEnabled(false);
+}
+
+void AskDealerBetAgain(bool dealerSeat) {
+    if (session::state.watchMode != 0) return;
+    forms::MainForm& f = *forms::mainForm;
+    if (state.betSent >= 0) {
+        if (AnswerLostWithALink()) SendDealerBet(state.betSent);
+        return;
+    }
+    if (f.Timer1.enabled()) return;
+    platform::Image& bet = dealerSeat ? f.Image1 : f.Image2;
+    bet.setVisible(true);
+    bet.setEnabled(true);
+    f.Image3.setVisible(true);
+    f.Image3.setEnabled(true);
+    f.Timer1.setEnabled(true);
 }
 
 }  // namespace input

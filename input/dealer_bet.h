@@ -11,4 +11,10 @@ void Image2_Click();
 void Image3_Click();
 void Timer1_Timer();
 
+// The hand start's dealer-bet question asked again (the same hand start
+// before its deal): an answer sent and not yet followed by the deal goes
+// again as it was; a prompt still waiting stays; else the prompt opens anew.
+// dealerSeat: the own seat deals this hand.
+void AskDealerBetAgain(bool dealerSeat);
+
 }  // namespace input

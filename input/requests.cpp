@@ -37,7 +37,13 @@ bool SendOperation(int16_t kind, int16_t v1, int16_t v2, int16_t v3) {
     info.value(1) = v1;
     info.value(2) = v2;
     info.value(3) = v3;
-    return Queue(info);
+    if (!Queue(info)) return false;
+    state.claimSent(0) = kind;
+    state.claimSent(1) = v1;
+    state.claimSent(2) = v2;
+    state.claimSent(3) = v3;
+    NoteAnswerQueued();
+    return true;
 }
 
 // Copies the hand slot from into the meld slot to, as a meld tile of kind typ.
@@ -62,7 +68,42 @@ bool SendPass() { return SendOperation(session::OP_PASS, 0, 0, 0); }
 bool SendDiscard(int16_t tile) {
     session::MessageInfo info = Request(session::MSG_DISCARD);
     info.value(3) = static_cast<int16_t>((tile & 0xFFF) | kDiscardMark);
-    return Queue(info);
+    if (!Queue(info)) return false;
+    state.discardSent = static_cast<int16_t>(tile & 0xFFF);
+    NoteAnswerQueued();
+    return true;
+}
+
+void NoteAnswerQueued() {
+    const session::Rings& r = session::state.rings;
+    const int32_t waiting = (r.sendWrite - r.sendRead + session::ringSize) % session::ringSize;
+    state.answerPumped = session::state.framesPumped + static_cast<uint64_t>(waiting / session::frameSize);
+}
+
+bool AnswerLostWithALink() {
+    return state.answerPumped > 0 && state.answerPumped <= session::state.pumpedBeforeReconnect;
+}
+
+bool SendAnswerAgain() {
+    if (session::state.watchMode != 0) return false;
+    const bool held = state.discardSent != 0 || state.claimSent(0) != 0;
+    if (held && !AnswerLostWithALink()) return true;  // it is on its way
+    if (state.discardSent != 0) {
+        SendDiscard(state.discardSent);
+        return true;
+    }
+    if (state.claimSent(0) != 0) {
+        SendOperation(state.claimSent(0), state.claimSent(1), state.claimSent(2), state.claimSent(3));
+        return true;
+    }
+    return false;
+}
+
+void ForgetAnswers() {
+    state.discardSent = 0;
+    state.claimSent.fill(0);
+    state.betSent = -1;
+    state.answerPumped = 0;
 }
 
 void SendChow(int16_t first, int16_t second) {

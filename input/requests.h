@@ -47,4 +47,20 @@ void SendSingleKong(int16_t slot);
 // The win; it does not mark the offer as answered.
 void SendWin();
 
+// The own seat's question asked again while the answer sent to it waits for
+// its announcement (discardSent, claimSent): when that answer went out on a
+// link lost since, the same answer goes again, the discard alone when one
+// was sent (a pass before it declined only the claims), else the claim or
+// pass; an answer still on its way is not doubled. Nothing moves on the
+// table. Returns whether an answer was held.
+bool SendAnswerAgain();
+// The server has moved on: nothing is held any longer.
+void ForgetAnswers();
+// Notes the answer just queued (the last frame in the send ring): the send
+// pump's count once it is handed to the socket.
+void NoteAnswerQueued();
+// Whether the last answer held went out on a link that has been lost since
+// (a reconnect attempt began after it was handed to the socket).
+bool AnswerLostWithALink();
+
 }  // namespace input

@@ -17,6 +17,23 @@ struct State {
     // The state of the answer itself (claimState) is the session's, beside
     // the turn countdown that sets it.
     int16_t opSent = 0;
+    // The answer sent to the own seat's last question, kept until the server
+    // announces what became of it, so that the same question asked again
+    // (after the link was lost with the answer on it) gets the same answer:
+    // discardSent the tile of the own discard request, 0 when none waits for
+    // its announcement; claimSent the operation record of the last claim or
+    // pass (kind in element 0, 0 when none; the tiles in 1 to 3).
+    int16_t discardSent = 0;
+    platform::Array<int16_t, 0, 3> claimSent;
+    // The send pump's count of frames handed to the socket (session
+    // framesPumped) once the last of those answers is handed over, 0 before
+    // any: only an answer that went out on a link lost since is sent again;
+    // one still waiting in the send ring, or on the link of today, reaches
+    // the server as it is.
+    uint64_t answerPumped = 0;
+    // The dealer bet sent for the hand start under way (1 a bet, 0 a pass),
+    // -1 none: kept until the deal.
+    int16_t betSent = -1;
     // The offer per claim button (0 chow, 1 pung, 2 kong, 3 win, 4 pass):
     // 2 offered by the current own MSG_TURN, 0 not.
     platform::Array<int16_t, 0, 4> opOffered;

@@ -78,6 +78,7 @@ void ReconnectToServer(FrameBytes& frame) {
     // still waiting in the receive ring were taken in and are carried out
     // in their turn, and a frame cut off halfway was not.
     DropPartialFrame(state.rings);
+    state.pumpedBeforeReconnect = state.framesPumped;
     uint8_t token[2] = {dispatch::state.sessionToken(0), dispatch::state.sessionToken(1)};
     LastWaitingToken(state.rings, token);
     frame[3] = static_cast<uint8_t>(MSG_RECONNECT);

@@ -80,6 +80,7 @@ void SendPump() {
             r.sendRead = (r.sendRead + 1) % ringSize;
         }
         skipFailure([&] { forms::mainForm->Winsock1.sendData(frame); });
+        ++state.framesPumped;
     }
     state.sendTick = 0;
 }

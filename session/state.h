@@ -29,6 +29,12 @@ struct State {
     // The receive and send rings with their indexes; they live for the
     // whole run, only the indexes are reset.
     Rings rings;
+    // Frames the send pump has handed to the socket in this run, and how
+    // many of them it had when the last reconnect attempt began: a frame
+    // handed over before that went on a link that has since been lost (and
+    // maybe with it), any later one on the link that replaced it.
+    uint64_t framesPumped = 0;
+    uint64_t pumpedBeforeReconnect = 0;
     // The players' login names of the current game by absolute seat index,
     // filled by the frame decoding from the game-start frames.
     platform::Array<std::string, 0, 3> seatNames;

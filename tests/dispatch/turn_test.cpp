@@ -5,8 +5,16 @@
 // is sent by the scripted server.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <algorithm>
+
+#include "autoplay/autoplay.h"
 #include "display/operate.h"
 #include "input/claims.h"
+#include "input/requests.h"
+#include "layout/layout.h"
+#include "model/waits.h"
 #include "input/turn_controls.h"
 #include "tests/dispatch/hand_fixture.h"
 
@@ -158,28 +166,36 @@ TEST_F(TurnCases, AnotherSeatsTurnOnlyRunsTheAutomaticPlayWhenItContinues) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == 1; }));
 }
 
-// The server may say an offer again with nothing between that moves the
-// game (after a reconnect it repeats what it still waits for). Once the
-// offer was answered, the repeat starts no countdown and draws no second
-// answer, which would come after the server has moved on; the same offer
-// after a discard or a draw is a new question and is answered again. Each
-// offer here is answered by the automatic player when its countdown ends.
-TEST_F(TurnCases, AnOfferRepeatedWithNothingBetweenIsAnsweredOnce) {
+// The server may ask the own seat a question again. When the client had
+// answered it and the server has announced nothing of that answer since, an
+// answer that went out on a link lost since (a reconnect attempt began after
+// it was handed to the socket) goes again as it was, a discard without its
+// pass, and nothing moves on the table; an answer still on its way is not
+// doubled. Any other own turn is a new offer, answered once more (here by
+// the automatic player when its countdown ends), also on a live link and
+// also when the first offer was not answered yet.
+TEST_F(TurnCases, AQuestionAskedAgainGetsTheSameAnswerOrIsANewOffer) {
     ASSERT_TRUE(DealHand());
-    forms::MainForm& f = Form();
     const Bytes chat = FrameBuilder(session::MSG_CHAT).seat(kMask[2]).text(16, "hello");
     const Bytes taken = FrameBuilder(session::MSG_RECONNECT_RESULT).value(3, 1);
+    enum Expect { Same, Nothing, New };
     const struct {
         const char* name;
-        bool ownTurn;  // the own turn after a draw (a pass and a discard), else a pung offer on a discard (a pass)
+        bool ownTurn;         // the own turn after a draw (a pass and a discard), else a pung offer on a discard (a pass)
+        bool answerFirst;     // the first offer is answered before it comes again
+        bool linkLost;        // a reconnect attempt began after the answer went out
         std::vector<Bytes> between;
-        bool askedAgain;
+        Expect expect;
     } cases[] = {
-        {"own turn repeated at once", true, {}, false},
-        {"claim offer repeated at once", false, {}, false},
-        {"claim offer repeated behind a chat line and a reconnect result", false, {chat, taken}, false},
-        {"claim offer after another seat's discard of the same tile", false, {Discard(kMask[2], Chars(5))}, true},
-        {"own turn after the next own draw", true, {Discard(kMask[1], Dots(7)), Draw(kMask[0], Dots(8))}, true},
+        {"own turn answered, link lost, asked again", true, true, true, {}, Same},
+        {"claim offer answered, link lost, asked again behind a chat line and a reconnect result", false, true, true,
+         {chat, taken}, Same},
+        {"own turn answered on a live link, asked again", true, true, false, {}, Nothing},
+        {"own turn not answered yet, asked again", true, false, false, {}, New},
+        {"claim offer answered, then another seat's discard of the same tile", false, true, true,
+         {Discard(kMask[2], Chars(5))}, New},
+        {"own turn answered, then the next own draw", true, true, true, {Discard(kMask[1], Dots(7)), Draw(kMask[0], Dots(8))},
+         New},
     };
     auto answers = [&] { return SentOfType(session::MSG_OPERATION).size() + SentOfType(session::MSG_DISCARD).size(); };
     for (const auto& c : cases) {
@@ -188,22 +204,186 @@ TEST_F(TurnCases, AnOfferRepeatedWithNothingBetweenIsAnsweredOnce) {
         const Bytes offer = Turn(kMask[0], c.ownTurn ? 0 : OP_PUNG | OP_PASS);
         ASSERT_TRUE(c.ownTurn ? Send({Draw(kMask[0], Dots(6)), offer}) : Send({Discard(kMask[1], Chars(5)), offer}))
             << c.name;
-        ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + answer; }, 20000)) << c.name;
+        if (c.answerFirst) {
+            ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + answer; }, 20000)) << c.name;
+        } else {
+            EXPECT_EQ(answers(), before) << c.name;
+        }
+        if (c.linkLost) session::state.pumpedBeforeReconnect = session::state.framesPumped;
+        const std::vector<int16_t> hand = OwnTiles();
+        const int16_t discarded = input::state.discardSent;
         for (const Bytes& frame : c.between) ASSERT_TRUE(Send(frame)) << c.name;
         ASSERT_TRUE(Send(offer)) << c.name;
-        if (c.askedAgain) {
-            EXPECT_TRUE(session::state.turnCountOn) << c.name;
-            EXPECT_EQ(input::state.opSent, 0) << c.name;
-            EXPECT_TRUE(testsupport::WaitFor([&] { return answers() == before + 2 * answer; }, 20000)) << c.name;
-        } else {
-            EXPECT_FALSE(session::state.turnCountOn) << c.name;
-            EXPECT_FALSE(f.Number.visible()) << c.name;
-            EXPECT_EQ(input::state.opSent, -1) << c.name;
-            EXPECT_EQ(session::state.claimState, 3) << c.name << ": still the time-out's answer";
-            EXPECT_EQ(answers(), before + answer) << c.name;
+        size_t total = before + answer;
+        if (c.expect == Same) {
+            total += 1;
+            ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == total; }, 20000)) << c.name;
+            const Bytes again = server.frames().back();
+            if (c.ownTurn) {
+                EXPECT_EQ(again[3], session::MSG_DISCARD) << c.name << ": the discard alone";
+                EXPECT_EQ(again[15], discarded) << c.name;
+            } else {
+                EXPECT_EQ(again[3], session::MSG_OPERATION) << c.name;
+                EXPECT_EQ(again[9], OP_PASS) << c.name;
+            }
+        } else if (c.expect == New) {
+            if (c.answerFirst) total += answer;
+            EXPECT_TRUE(session::state.turnCountOn || answers() > before) << c.name;
+            EXPECT_TRUE(testsupport::WaitFor([&] { return answers() == total; }, 20000)) << c.name;
         }
+        if (c.expect != New) {
+            EXPECT_FALSE(session::state.turnCountOn) << c.name;
+            EXPECT_EQ(OwnTiles(), hand) << c.name << ": nothing moves";
+        }
+        model::WaitSeconds(12);  // longer than a whole turn countdown: no more answers come
+        EXPECT_EQ(answers(), total) << c.name;
+        // The own discard is announced as it went, which ends what is held.
+        if (input::state.discardSent != 0) {
+            ASSERT_TRUE(Send(Discard(kMask[0], input::state.discardSent))) << c.name;
+        }
+        ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Bamboo(2))})) << c.name;
         EXPECT_EQ(Hand(0).concealedCount, 13) << c.name;
     }
+}
+
+// The server's announcement of the own discard puts the hand right when it
+// names another tile than the one the player's click took out, or a tile
+// thrown for the seat that took nothing out; after it the hand holds what the
+// server's does, and the next click discards a tile the server holds for it.
+// A claim of a win on a discard that the server passed for the seat gives the
+// discard back to the middle of the table.
+TEST_F(TurnCases, TheHandFollowsTheServersAnnouncementOfTheOwnDiscard) {
+    const struct {
+        const char* name;
+        int clicked;         // slot of the tile clicked (from the first concealed one), -1 for no click
+        int16_t announced;   // the tile the server announces, 0 the clicked one
+    } cases[] = {
+        {"the clicked tile", 2, 0},
+        {"another tile than the clicked one", 2, Dots(9)},
+        {"a tile of the hand, nothing clicked", -1, Honour(1)},
+        {"a tile the hand does not hold", 2, Honour(7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout::ClearTable();
+        layout::ResetTableView();
+        model::ResetHandState();
+        input::ForgetAnswers();
+        ASSERT_TRUE(DealHand());
+        ASSERT_TRUE(Send({Draw(kMask[0], Dots(5)), Turn(kMask[0], 0)}));
+        ASSERT_EQ(Hand(0).concealedCount, 14);
+        std::vector<int16_t> server = OwnTiles();
+        int16_t thrown = c.announced;
+        if (c.clicked >= 0) {
+            const int slot = Hand(0).firstConcealed + c.clicked;
+            const int16_t tile = Hand(0).mj(slot).value;
+            const size_t sentBefore = SentOfType(session::MSG_DISCARD).size();
+            QTest::mouseClick(Tile(Hand(0).mj(slot).ind).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == sentBefore + 1; }));
+            EXPECT_EQ(SentOfType(session::MSG_DISCARD).back()[15], tile);
+            EXPECT_EQ(Hand(0).concealedCount, 13);
+            if (thrown == 0) thrown = tile;
+        } else {
+            session::state.turnCountOn = false;  // the server's time-out comes first
+        }
+        const bool held = std::find(server.begin(), server.end(), thrown) != server.end();
+        if (held) server.erase(std::find(server.begin(), server.end(), thrown));
+        ASSERT_TRUE(Send(Discard(kMask[0], thrown)));
+        std::vector<int16_t> shown = OwnTiles();
+        if (!held) {
+            // Nothing the hand could give up: it stays as the click left it.
+            EXPECT_EQ(shown.size(), 13u);
+            continue;
+        }
+        std::sort(server.begin(), server.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, server);
+        EXPECT_EQ(model::state.table.lastTile, thrown);
+        ASSERT_GE(session::state.lastInd, 0);
+        EXPECT_EQ(Tile(session::state.lastInd).pictureId(),
+                  Picture(9 * model::BitToIndex(static_cast<uint8_t>((thrown / 16) % 16)) + thrown % 16 - 1));
+        EXPECT_FALSE(model::HandHasImage(session::state.lastInd));
+        EXPECT_EQ(input::state.canDiscard, 0);
+        // Each concealed image shows its slot's tile, in the hand row.
+        for (int i = 0; i < Hand(0).concealedCount; ++i) {
+            const model::TileSlot& t = Hand(0).mj(Hand(0).firstConcealed + i);
+            EXPECT_EQ(Tile(t.ind).pictureId(), Picture(model::TilePictureCode(4, t.value))) << i;
+            EXPECT_EQ(Tile(t.ind).top(), Hand(0).handY) << i;
+        }
+        // The next turn: the player clicks the tile the server threw if the
+        // hand still shows one, else the first; it is one the server holds.
+        ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Dots(7)), Draw(kMask[0], Bamboo(1)), Turn(kMask[0], 0)}));
+        server.push_back(Bamboo(1));
+        const size_t discards = SentOfType(session::MSG_DISCARD).size();
+        int pick = Hand(0).firstConcealed;
+        for (int i = 0; i < Hand(0).concealedCount; ++i)
+            if (Hand(0).mj(Hand(0).firstConcealed + i).value == thrown) pick = Hand(0).firstConcealed + i;
+        const int16_t next = Hand(0).mj(pick).value;
+        QTest::mouseClick(Tile(Hand(0).mj(pick).ind).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == discards + 1; }));
+        EXPECT_NE(std::find(server.begin(), server.end(), next), server.end());
+    }
+}
+
+// The automatic player claims a win on the left seat's discard and takes the
+// discard into the own hand row; the server passes for the seat (the claim
+// never arrived, or came too late) and the next seat draws. The discard goes
+// to its discarder's rows with that seat's face, not the own one, and the own
+// hand is as it was.
+TEST_F(TurnCases, AWinClaimedOnADiscardThatTheServerPassedGoesBackToItsDiscarder) {
+    ASSERT_TRUE(DealHand());
+    const std::vector<int16_t> hand = OwnTiles();
+    ASSERT_TRUE(Send({Discard(kMask[1], Chars(8)), Turn(kMask[0], OP_WIN | OP_PASS)}));
+    const int16_t image = session::state.lastInd;
+    ASSERT_GE(image, 0);
+    session::state.turnCountOn = false;
+    autoplay::AutoPlaySmart();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_OPERATION).empty(); }));
+    EXPECT_EQ(SentOfType(session::MSG_OPERATION).back()[9], OP_WIN);
+    ASSERT_EQ(Tile(image).top(), Hand(0).handY) << "the claimed discard stands in the own row";
+    ASSERT_TRUE(Send(Draw(kMask[2], 0)));
+    EXPECT_EQ(Tile(image).pictureId(), Picture(36 * 1 + 9 * 2 + 8 - 1)) << "the left seat's face of the 8 of characters";
+    EXPECT_NE(Tile(image).top(), Hand(0).handY);
+    EXPECT_EQ(OwnTiles(), hand);
+    EXPECT_EQ(input::state.claimSent(0), 0);
+}
+
+// The hand start said again before its deal is the dealer bet asked again:
+// not a new hand (the hand number stays, the table is not built anew). A
+// prompt still waiting stays; a bet the player clicked, sent on a link lost
+// since, goes again as it was; one still on its way is not doubled.
+TEST_F(TurnCases, AHandStartSaidAgainAsksOnlyTheDealerBetAgain) {
+    ASSERT_TRUE(StartHand());
+    forms::MainForm& f = Form();
+    const int16_t hand = session::state.juNum;
+    ASSERT_TRUE(f.Image3.visible());
+    const Bytes start = HandStart(kMask[1], 3, 4, 5, 6);
+    auto bets = [&] { return SentOfType(session::MSG_DEALER_BET); };
+
+    ASSERT_TRUE(Send(start));  // the prompt still waits: it stays, nothing is sent
+    EXPECT_TRUE(f.Image3.visible());
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_TRUE(bets().empty());
+
+    QTest::mouseClick(f.Image2.widget(), Qt::LeftButton, {}, QPoint(5, 5));  // 拉庄
+    ASSERT_TRUE(testsupport::WaitFor([&] { return bets().size() == 1; }));
+    EXPECT_EQ(bets()[0][11], 1);
+    ASSERT_TRUE(Send(start));  // on a live link the bet is on its way
+    model::WaitSeconds(12);
+    EXPECT_EQ(bets().size(), 1u);
+
+    session::state.pumpedBeforeReconnect = session::state.framesPumped;  // the link went after the bet
+    ASSERT_TRUE(Send(start));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return bets().size() == 2; }));
+    EXPECT_EQ(bets()[1][11], 1) << "the same bet";
+    EXPECT_FALSE(f.Image2.visible());
+    EXPECT_EQ(session::state.juNum, hand);
+
+    // After the deal the same dice start a new hand.
+    ASSERT_TRUE(Send(Deal(kMask[0], kOwnDeal)));
+    ASSERT_TRUE(Send(start));
+    EXPECT_EQ(session::state.juNum, hand + 1);
+    EXPECT_TRUE(f.Image3.visible());
 }
 
 TEST_F(TurnCases, DiscardsOfEverySeatWithMarksAndSeenTiles) {

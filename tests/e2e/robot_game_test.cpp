@@ -134,7 +134,8 @@ TEST(RobotGame, ChecksCatchAWatcherWhoseTableDriftsFromTheServer) {
 }
 
 // The first robot's link is cut at random points of its hands, before or
-// partway into a frame the server sent it: each time its client reconnects
+// partway into a frame the server sent it (and once into an answer of its
+// own, as half of the cuts fall): each time its client reconnects
 // with the token of the last frame it took in, the server sends again what
 // the cut lost, and the game goes on as if nothing had happened: nothing
 // refused, nothing played for the cut seat by the server's time-out, every
@@ -150,6 +151,32 @@ TEST(RobotGame, LinksCutInTheMiddleOfHandsLoseNothing) {
     const std::string lines = robot_table::HandLines(o);
     EXPECT_EQ(o.cuts.made, 3) << o.cuts.summary();
     EXPECT_EQ(o.cuts.reconnected, 3) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
+    EXPECT_TRUE(o.refusals.empty()) << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.cuts.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
+// Cuts both ways: half of them just before or partway into an answer the
+// first robot's client sent (a discard, a claim or pass, a dealer bet), the
+// answer lost with the link, the other half on frames the server sent it.
+// After each reconnect the server asks again what it still waits for and the
+// client answers it (the same answer when it had answered), so nothing is
+// played for the cut seat by the server's time-out, nothing is refused, and
+// every results file agrees with the server.
+TEST(RobotGame, LinksCutBothWaysLoseNoAnswer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 7);
+    options.cutLinks = 8;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    const std::string lines = robot_table::HandLines(o);
+    EXPECT_EQ(o.cuts.made, 8) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.answers, 4) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.reconnected, 8) << o.cuts.summary();
+    EXPECT_GT(o.cuts.askedAgain, 0) << o.cuts.summary();
     EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
     EXPECT_TRUE(o.refusals.empty()) << o.report();
     EXPECT_TRUE(o.passed()) << o.report() << lines;

@@ -98,7 +98,14 @@ struct Client {
     // The link is cut before the frame this holds for: that frame and every
     // later one on the link are lost to the seat (cut is set).
     std::function<bool(const Frame&)> cutBefore;
+    // The link is cut once this frame was taken in, before the seat's answer
+    // to it goes: the answer is lost with the link.
+    std::function<bool(const Frame&)> cutAfter;
     bool cut = false;
+    // Chat lines the server kept back from a replay leave gaps in the tokens
+    // (frames of play never do): counted, not a problem, when allowed.
+    bool chatGapsAllowed = false;
+    int tokenGaps = 0;
     uint32_t noise = 12345;  // a small deterministic generator for Fuzz
 
     uint8_t nextNoise() {
@@ -285,13 +292,23 @@ struct Client {
             // plus 1: a gap or a repeat is a frame lost or taken twice.
             const uint16_t last = static_cast<uint16_t>((token[0] << 8) | token[1]);
             const uint16_t now = static_cast<uint16_t>((f[kTokenByte] << 8) | f[kTokenByte + 1]);
-            if (tokenSeen && now != static_cast<uint16_t>(last + 1))
-                problem("token " + std::to_string(now) + " after " + std::to_string(last) + ": a frame lost or taken twice");
+            if (tokenSeen && now != static_cast<uint16_t>(last + 1)) {
+                if (chatGapsAllowed && static_cast<uint16_t>(now - last) > 1 && static_cast<uint16_t>(now - last) < 1000)
+                    ++tokenGaps;
+                else
+                    problem("token " + std::to_string(now) + " after " + std::to_string(last) +
+                            ": a frame lost or taken twice");
+            }
         }
         if (type != MSG_RECONNECT_RESULT) {
             token[0] = f[kTokenByte];
             token[1] = f[kTokenByte + 1];
             tokenSeen = type != MSG_LOGIN || valueOf(f, 3) == 1;
+        }
+        if (cutAfter && cutAfter(f)) {
+            cut = true;
+            cutAfter = nullptr;
+            return;
         }
         const uint8_t seat = frameSeat(f);
         switch (type) {
@@ -1040,6 +1057,133 @@ TEST_F(TableServer, AReconnectingSeatIsSentAgainEverythingAfterTheFrameItTookInL
     size_t replays = 0;
     for (size_t at = text.find("reconnected "); at != std::string::npos; at = text.find("reconnected ", at + 1)) ++replays;
     EXPECT_EQ(replays, cuts.size());
+}
+
+// A seat's link is cut after it took a question in and before its answer
+// reached the server (the answer lost with the link): its own turn after a
+// draw (a pass and a discard), a claim offer on another seat's discard, its
+// turn after that, the dealer bet of a hand start. Each time the reconnect names the question as the last
+// frame taken in; the server sends nothing again but asks the question once
+// more, as a frame with a token of its own and a fresh wait, and the seat
+// answers it: nothing is played for it by a time-out, nothing is refused, and
+// the hands agree. A question the seat never took in comes back with the
+// frames sent again and is not asked twice.
+TEST_F(TableServer, AQuestionWhoseAnswerWasLostWithTheLinkIsAskedAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "3", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5", "--log", log});
+    seatFour();
+    Client& c = *clients.back();
+    ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    int seen = 0;
+    auto nth = [&seen](int n, auto pred) {
+        return [&seen, n, pred](const Frame& f) { return pred(f) && ++seen == n; };
+    };
+    auto ownTurn = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 2; };
+    auto claimOffer = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 1; };
+    const struct {
+        const char* name;
+        std::function<bool(const Frame&)> cut;
+        bool after;  // cut after the question was taken in (else before it: it comes back with the replay)
+    } cuts[] = {
+        {"own turn", nth(1, ownTurn), true},
+        {"claim offer", nth(1, claimOffer), true},
+        {"own turn, later", nth(3, ownTurn), true},
+        {"own turn, never taken in", nth(2, ownTurn), false},
+        {"dealer bet", nth(1, [](const Frame& f) { return frameType(f) == MSG_HAND_START; }), true},
+    };
+    int askedAgain = 0;
+    for (const auto& k : cuts) {
+        seen = 0;
+        (k.after ? c.cutAfter : c.cutBefore) = k.cut;
+        ASSERT_TRUE(waitUntil([&] { return c.cut; }, 30000)) << k.name;
+        c.socket.abort();
+        c.inbox.clear();
+        c.cut = false;
+        c.reconnectResult = -1;
+        const int turnsBefore = c.count(MSG_TURN);
+        c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, c.name);
+        c.send(re);  // with the token of the last frame taken in
+        ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000)) << k.name;
+        EXPECT_EQ(c.reconnectResult, 1) << k.name;
+        const int startsBefore = c.count(MSG_HAND_START);
+        ASSERT_TRUE(waitUntil([&] { return c.count(MSG_TURN) > turnsBefore || c.count(MSG_HAND_START) > startsBefore; },
+                              10000))
+            << k.name << ": asked";
+        if (k.after) ++askedAgain;
+    }
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
+    expectHandsAgree(3);
+    const std::string text = logText(log);
+    EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
+    EXPECT_NE(text.find(" again: the dealer bet"), std::string::npos);
+    size_t asked = 0;
+    for (size_t at = text.find(" again: "); at != std::string::npos; at = text.find(" again: ", at + 1)) ++asked;
+    EXPECT_EQ(asked, static_cast<size_t>(askedAgain));
+    EXPECT_NE(text.find(" again: a claim offer"), std::string::npos);
+}
+
+// A seat's link is down while the three others chat: 300 lines, far more
+// than the replay's room. The seat is still taken back with every frame of
+// play it missed (its hand stays the one the others see, nothing is played
+// for it by a time-out), and of the chat with the latest lines; the lines
+// left out show as gaps in its tokens, never a frame of play.
+TEST_F(TableServer, ALinkDownWhileTheOthersChatIsTakenBackWithNothingOfPlayLost) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "1", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5", "--chat-seconds", "0.001",
+           "--log", log});
+    seatFour();
+    Client& c = *clients.back();
+    ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    c.chatGapsAllowed = true;
+    int draws = 0;
+    c.cutBefore = [&draws, &c](const Frame& f) { return frameType(f) == MSG_DRAW && frameSeat(f) != c.mask && ++draws == 6; };
+    ASSERT_TRUE(waitUntil([&] { return c.cut; }, 30000));
+    c.socket.abort();
+    c.inbox.clear();
+    // 100 lines from each other seat, a line every few milliseconds.
+    int lines = 0;
+    QTimer talk;
+    talk.start(4);
+    QObject::connect(&talk, &QTimer::timeout, [&] {
+        if (lines >= 300) return;
+        Client& talker = *clients[static_cast<size_t>(lines % 3)];
+        Frame chat = talker.mine(MSG_CHAT);
+        putText(chat, 16, 200, "line " + std::to_string(lines));
+        talker.send(chat);
+        ++lines;
+    });
+    auto relayed = [&](const Client& x) { return x.count(MSG_CHAT); };
+    ASSERT_TRUE(waitUntil([&] { return relayed(*clients[0]) >= 300; }, 30000)) << relayed(*clients[0]);
+    c.cut = false;
+    c.reconnectResult = -1;
+    c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    Frame re = makeFrame(MSG_RECONNECT, 0);
+    putText(re, 16, 16, c.name);
+    c.send(re);
+    ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000));
+    EXPECT_EQ(c.reconnectResult, 1);
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
+    expectHandsAgree(1);
+    const std::string text = logText(log);
+    EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
+    EXPECT_GT(c.tokenGaps, 0) << "the oldest chat lines were left out of the replay";
+    // The latest line reached the seat.
+    bool last = false;
+    for (const Frame& f : c.received)
+        if (frameType(f) == MSG_CHAT && getText(f, 16, 200) == "line 299") last = true;
+    EXPECT_TRUE(last);
 }
 
 TEST_F(TableServer, AWatcherJoiningMidHandIsToldTheTableAsItIsThenWhatItsSeatSees) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <map>
 #include <random>
@@ -113,24 +114,31 @@ void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 // A relay between one client and the server that cuts the link at random
 // points of hands. The client connects to it as to the server (again after
 // every cut, with its reconnect request); it opens a link of its own to the
-// server for each. Bytes from the client pass as they come; the server's
-// frames pass whole, and before passing one it may cut: the client then
+// server for each. Frames pass whole both ways, and before passing one it
+// may cut. Half of the cuts fall on frames the server sent: the client then
 // gets nothing of that frame or a random part of it, and the link goes both
 // ways at once, so that frame and whatever the server sends after it on the
 // old link are lost. What the client sent before the cut still reaches the
-// server, as it would have been on its way. Cuts fall only on frames of
-// play (draws, flowers, discards, turns and claims after the client's deal
-// and before the hand's end), when the client is surely in its hand and
-// reconnects rather than leaving the table.
+// server, as it would have been on its way. These cuts fall only on frames
+// of play (draws, flowers, discards, turns and claims after the client's
+// deal and before the hand's end), when the client is surely in its hand
+// and reconnects rather than leaving the table. The other half fall on the
+// client's answers (a discard, a claim or a pass, a dealer bet) from the
+// hand start to the hand's end: the server gets nothing of the answer or a
+// part of it, and the link goes both ways, the answer lost with it.
 class LinkCutter {
 public:
     LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome)
         : serverPort_(serverPort), outcome_(outcome), rng_(seed * 0x9E3779B97F4A7C15ULL + 31) {
         outcome_.wanted = cuts;
-        // At least 40 such frames reach a seat in a hand, many more in a
-        // long one: the gaps spread the cuts over the game's hands.
-        meanGap_ = std::max(2, 40 * std::max(1, hands) / std::max(1, cuts));
-        untilCut_ = nextGap();
+        answerCuts_ = cuts / 2;
+        // At least 40 frames of play reach a seat in a hand, many more in a
+        // long one, and it answers at least 20 times (passes, discards, a
+        // dealer bet): the gaps spread the cuts over the game's hands.
+        meanGap_ = std::max(2, 40 * std::max(1, hands) / std::max(1, cuts - answerCuts_));
+        meanAnswerGap_ = std::max(2, 20 * std::max(1, hands) / std::max(1, answerCuts_));
+        untilCut_ = nextGap(meanGap_);
+        untilAnswerCut_ = nextGap(meanAnswerGap_);
         listener_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = listener_.nextPendingConnection()) open(s);
@@ -143,7 +151,7 @@ public:
     int port() const { return listener_.serverPort(); }
 
 private:
-    int nextGap() { return std::uniform_int_distribution<int>(1, 2 * meanGap_ - 1)(rng_); }
+    int nextGap(int mean) { return std::uniform_int_distribution<int>(1, 2 * mean - 1)(rng_); }
 
     static void drop(QTcpSocket*& socket) {
         if (!socket) return;
@@ -157,13 +165,12 @@ private:
         drop(client_);
         drop(server_);
         inbox_.clear();
+        outbox_.clear();
         client_ = client;
         server_ = new QTcpSocket;
         client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         server_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        QObject::connect(client_, &QTcpSocket::readyRead, [this] {
-            if (server_) server_->write(client_->readAll());
-        });
+        QObject::connect(client_, &QTcpSocket::readyRead, [this] { fromClient(); });
         QObject::connect(server_, &QTcpSocket::readyRead, [this] { fromServer(); });
         QObject::connect(client_, &QTcpSocket::disconnected, [this] { close(); });
         QObject::connect(server_, &QTcpSocket::disconnected, [this] { close(); });
@@ -183,19 +190,43 @@ private:
         client_ = server_ = nullptr;
     }
 
+    static int typeOf(const std::string& frame) {
+        return static_cast<uint8_t>(frame[2]) * 256 + static_cast<uint8_t>(frame[3]);
+    }
+    static int byteOf(const std::string& frame, int i) { return static_cast<uint8_t>(frame[static_cast<std::size_t>(i)]); }
+
+    void fromClient() {
+        const QByteArray chunk = client_->readAll();
+        outbox_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+        while (server_ && outbox_.size() >= static_cast<std::size_t>(kFrameSize)) {
+            const std::string frame = outbox_.substr(0, kFrameSize);
+            outbox_.erase(0, kFrameSize);
+            const int type = typeOf(frame);
+            const bool answer = type == 2 || type == 7 || type == 8;
+            if (betsOrHand_ && answer && answersMade_ < answerCuts_ && --untilAnswerCut_ <= 0) {
+                cutAnswer(frame);
+                return;
+            }
+            server_->write(frame.data(), kFrameSize);
+        }
+    }
+
     void fromServer() {
         const QByteArray chunk = server_->readAll();
         inbox_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
         while (client_ && inbox_.size() >= static_cast<std::size_t>(kFrameSize)) {
             const std::string frame = inbox_.substr(0, kFrameSize);
             inbox_.erase(0, kFrameSize);
-            const auto at = [&](int i) { return static_cast<uint8_t>(frame[static_cast<std::size_t>(i)]); };
-            const int type = at(2) * 256 + at(3);
-            const bool win = type == 7 && at(9) == 128;
-            if (type == 1) inHand_ = true;  // the client's own deal
-            if (type == 15 || type == 9 || type == 17 || type == 16 || type == 22 || win) inHand_ = false;
+            const int type = typeOf(frame);
+            const bool win = type == 7 && byteOf(frame, 9) == 128;
+            if (type == 1) {
+                inHand_ = true;  // the client's own deal
+                ownMask_ = byteOf(frame, 6);
+            }
+            if (type == 4) betsOrHand_ = true;  // the hand start asks the dealer bets
+            if (type == 15 || type == 9 || type == 17 || type == 16 || type == 22 || win) inHand_ = betsOrHand_ = false;
             const bool ofPlay = type == 2 || type == 5 || type == 6 || type == 7 || type == 10;
-            if (inHand_ && ofPlay && !win && outcome_.made < outcome_.wanted && --untilCut_ <= 0) {
+            if (inHand_ && ofPlay && !win && serverMade_ < outcome_.wanted - answerCuts_ && --untilCut_ <= 0) {
                 cut(frame);
                 return;
             }
@@ -203,20 +234,69 @@ private:
         }
     }
 
+    // What a frame cut from the server to the seat was, for the report.
+    std::string lostFrame(const std::string& frame) const {
+        const int type = typeOf(frame);
+        const bool own = byteOf(frame, 6) == ownMask_;
+        switch (type) {
+        case 5: return own ? "own draw" : "another seat's draw";
+        case 6: return byteOf(frame, 9) == 0 ? "turn" : "turn or claim offer";
+        case 2: return own ? "own discard announced" : "another seat's discard";
+        case 7: return "claim announced";
+        case 10: return "flower";
+        default: return "type " + std::to_string(type);
+        }
+    }
+
+    // What an answer cut from the seat to the server was, for the report.
+    static std::string lostAnswer(const std::string& frame) {
+        const int type = typeOf(frame);
+        if (type == 2) return "answer: discard";
+        if (type == 8) return "answer: dealer bet";
+        switch (byteOf(frame, 9)) {
+        case 1: return "answer: pass";
+        case 128: return "answer: win";
+        default: return "answer: claim";
+        }
+    }
+
     void cut(const std::string& frame) {
-        untilCut_ = nextGap();
+        untilCut_ = nextGap(meanGap_);
+        ++serverMade_;
         ++outcome_.made;
+        ++outcome_.lost[lostFrame(frame)];
         const int part = std::uniform_int_distribution<int>(0, 2 * kFrameSize - 1)(rng_);
         if (part > 0 && part < kFrameSize) {
             ++outcome_.partial;
             client_->write(frame.data(), part);
         }
         client_->flush();
-        server_->write(client_->readAll());
+        outbox_.append(client_->readAll().toStdString());
+        server_->write(outbox_.data(), static_cast<qint64>(outbox_.size()));
         server_->flush();
         drop(client_);
         drop(server_);
         inbox_.clear();
+        outbox_.clear();
+    }
+
+    void cutAnswer(const std::string& frame) {
+        untilAnswerCut_ = nextGap(meanAnswerGap_);
+        ++answersMade_;
+        ++outcome_.made;
+        ++outcome_.answers;
+        ++outcome_.lost[lostAnswer(frame)];
+        const int part = std::uniform_int_distribution<int>(0, 2 * kFrameSize - 1)(rng_);
+        if (part > 0 && part < kFrameSize) {
+            ++outcome_.partial;
+            ++outcome_.answersPartial;
+            server_->write(frame.data(), part);
+        }
+        server_->flush();
+        drop(client_);
+        drop(server_);
+        inbox_.clear();
+        outbox_.clear();
     }
 
     int serverPort_;
@@ -225,10 +305,15 @@ private:
     QTcpServer listener_;
     QTcpSocket* client_ = nullptr;
     QTcpSocket* server_ = nullptr;
-    std::string inbox_;
+    std::string inbox_;   // from the server, not yet passed on
+    std::string outbox_;  // from the client, not yet passed on
     bool inHand_ = false;
-    int meanGap_ = 2;
-    int untilCut_ = 1;
+    bool betsOrHand_ = false;
+    int ownMask_ = 1;  // the first robot takes the first seat
+    int answerCuts_ = 0;
+    int serverMade_ = 0, answersMade_ = 0;
+    int meanGap_ = 2, meanAnswerGap_ = 2;
+    int untilCut_ = 1, untilAnswerCut_ = 1;
 };
 
 }  // namespace
@@ -249,8 +334,20 @@ std::string Outcome::report() const {
 std::string CutOutcome::summary() const {
     std::ostringstream s;
     s << "link cuts of " << kNames[0] << ": " << made << " of " << wanted << " made (" << partial
-      << " partway into a frame), " << reconnected << " taken back by a reconnect, " << resent
-      << " frames sent again, " << timeouts << " time-outs of its seat; " << (faults.empty() ? "PASS" : "FAIL");
+      << " partway into a frame; " << answers << " on its answers, " << answersPartial << " of them partway), "
+      << reconnected << " taken back by a reconnect";
+    if (!delays.empty()) {
+        std::vector<double> d = delays;
+        std::sort(d.begin(), d.end());
+        s << std::fixed << std::setprecision(2) << " " << d.front() << " to " << d.back() << " s after the loss (median "
+          << d[d.size() / 2] << " s)";
+    }
+    s << ", " << resent << " frames sent again, " << askedAgain << " questions asked again, " << timeouts
+      << " time-outs of its seat; " << (faults.empty() ? "PASS" : "FAIL");
+    if (!lost.empty()) {
+        s << "\n  lost with the links:";
+        for (const auto& [what, n] : lost) s << " " << what << " " << n << ";";
+    }
     return s.str();
 }
 
@@ -598,15 +695,23 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
     static const QRegularExpression seated(QStringLiteral(" seated (\\d) (\\S+)$"));
     static const QRegularExpression reconnected(QStringLiteral(" reconnected (\\d): (\\d+) frames sent again$"));
     static const QRegularExpression timeout(QStringLiteral(" time-out: (?:seat (\\d) |.*, seats ([\\d ]+)$)"));
+    static const QRegularExpression stamp(QStringLiteral("^\\s*(\\d+) "));
     std::string line;
     QString seat;
+    double lostAt = -1;
     while (std::getline(in, line)) {
         const QString l = QString::fromStdString(line);
         if (const auto m = seated.match(l); m.hasMatch() && m.captured(2).toStdString() == name) seat = m.captured(1);
         if (seat.isEmpty()) continue;
+        const auto at = stamp.match(l);
+        const double ms = at.hasMatch() ? at.captured(1).toDouble() : -1;
+        if (l.endsWith(QStringLiteral(" disconnected ") + seat)) lostAt = ms;
+        if (l.contains(QStringLiteral(" asked ") + seat + QStringLiteral(" again: "))) ++c.askedAgain;
         if (const auto m = reconnected.match(l); m.hasMatch() && m.captured(1) == seat) {
             ++c.reconnected;
             c.resent += m.captured(2).toInt();
+            if (lostAt >= 0 && ms >= lostAt) c.delays.push_back((ms - lostAt) / 1000.0);
+            lostAt = -1;
         }
         if (const auto m = timeout.match(l); m.hasMatch()) {
             const QStringList seats = m.captured(1).isEmpty() ? m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)

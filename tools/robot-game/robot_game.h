@@ -47,13 +47,20 @@ struct Options {
 // What became of the link cuts (Options::cutLinks): the first robot's client
 // reaches the server through a relay in this program, which cuts the link
 // in the middle of hands, just before (or partway into) a frame the server
-// sent it, so that frame and whatever followed are lost with the link.
+// sent it, so that frame and whatever followed are lost with the link; or,
+// for half of the cuts, just before (or partway into) an answer the client
+// sent (a discard, a claim or pass, a dealer bet), lost with the link.
 struct CutOutcome {
     int wanted = 0;
     int made = 0;            // links cut
     int partial = 0;         // of those, cut partway into a frame
+    int answers = 0;         // of those, cut on an answer of the client's
+    int answersPartial = 0;  // ... partway into it
+    std::map<std::string, int> lost;  // what the cut frames were: "own draw", "discard", ...
     int reconnected = 0;     // reconnects the server took back (its log)
+    std::vector<double> delays;  // seconds from each link's loss to its reconnect, at the server
     int resent = 0;          // frames the server sent again after them
+    int askedAgain = 0;      // questions the server asked the seat again after them
     int timeouts = 0;        // questions to the cut seat the server stopped waiting for
     std::vector<std::string> faults;
     std::string summary() const;  // one line for the game's report

@@ -1,5 +1,5 @@
 // table-server --port PORT [--hands N] [--seed S] [--log FILE]
-//              [--turn-seconds T] [--ready-seconds R] [--web URL] [--coins C]
+//              [--turn-seconds T] [--ready-seconds R] [--chat-seconds C] [--web URL] [--coins C]
 //              [--watch NAME:SEAT]...
 #include <QCoreApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     if (!table_server::parseOptions(args, options, error)) {
         std::cerr << "table-server: " << error << "\n"
                   << "usage: table-server --port PORT [--hands N] [--seed S] [--log FILE]"
-                     " [--turn-seconds T] [--ready-seconds R] [--web URL] [--coins C]"
+                     " [--turn-seconds T] [--ready-seconds R] [--chat-seconds C] [--web URL] [--coins C]"
                      " [--watch NAME:SEAT]...\n";
         return 2;
     }

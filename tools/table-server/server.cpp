@@ -120,26 +120,74 @@ uint16_t tokenOf(const Seat& s, uint64_t n) {
     return static_cast<uint16_t>(((s.token[0] << 8) | s.token[1]) + n);
 }
 
+// Keeps frame n of the seat for a reconnect. Chat lines beyond what a replay
+// has room for go first, the oldest; frames of play only beyond the store's
+// bound, and then a reconnect from before the one dropped can no longer be
+// taken back.
+void keep(Seat& s, uint64_t n, const Frame& f) {
+    const bool chat = frameType(f) == MSG_CHAT;
+    s.sentLast.push_back({n, f, chat});
+    ++(chat ? s.keptChat : s.keptPlay);
+    if (s.keptChat > kReplayFrames) {
+        const auto oldest = std::find_if(s.sentLast.begin(), s.sentLast.end(), [](const Seat::Kept& k) { return k.chat; });
+        s.sentLast.erase(oldest);
+        --s.keptChat;
+    }
+    while (s.keptPlay > kKeptFrames) {
+        const Seat::Kept front = s.sentLast.front();
+        s.sentLast.pop_front();
+        if (front.chat) {
+            --s.keptChat;
+            continue;
+        }
+        --s.keptPlay;
+        s.keptFrom = front.number + 1;
+    }
+}
+
+void forgetKept(Seat& s) {
+    s.sentLast.clear();
+    s.keptPlay = s.keptChat = 0;
+    s.keptFrom = s.framesSent;
+}
+
 void sendTo(int seat, Frame f) {
     Seat& s = state.seats[seat];
     const uint16_t token = tokenOf(s, s.framesSent++);
     setToken(f, static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token & 0xFF));
-    s.sentLast.push_back(f);
-    if (s.sentLast.size() > kReplayFrames) s.sentLast.pop_front();
+    keep(s, s.framesSent - 1, f);
     logFrame("out", seat, f);
     if (s.online) writeRaw(s.socket, f);
     passOnToWatchers(seat, f);
 }
 
-// How many frames the seat was sent after the one whose token a reconnect
-// echoes; -1 when that token names no frame that can be sent again from
-// there (never sent, or too long ago).
-int framesAfter(const Seat& s, uint8_t a, uint8_t b) {
-    if (s.framesSent == 0) return -1;
+// The frames to send the seat again after the one whose token a reconnect
+// echoes, in order: every frame of play after it and the latest chat lines
+// that fit beside them. False when that token names no frame that can be
+// gone on from (never sent, too long ago, or more frames of play after it
+// than a replay may carry).
+bool framesAfter(const Seat& s, uint8_t a, uint8_t b, std::vector<Frame>& replay, uint64_t& from) {
+    if (s.framesSent == 0) return false;
     const uint16_t last = tokenOf(s, s.framesSent - 1);
     const uint16_t after = static_cast<uint16_t>(last - ((a << 8) | b));
-    if (after >= s.framesSent || after > s.sentLast.size()) return -1;
-    return after;
+    if (after >= s.framesSent) return false;
+    from = s.framesSent - after;
+    if (from < s.keptFrom) return false;
+    size_t play = 0, chat = 0;
+    for (const Seat::Kept& k : s.sentLast)
+        if (k.number >= from) ++(k.chat ? chat : play);
+    if (play > kReplayFrames) return false;
+    size_t skipChat = chat > kReplayFrames - play ? chat - (kReplayFrames - play) : 0;
+    replay.clear();
+    for (const Seat::Kept& k : s.sentLast) {
+        if (k.number < from) continue;
+        if (k.chat && skipChat > 0) {
+            --skipChat;
+            continue;
+        }
+        replay.push_back(k.frame);
+    }
+    return true;
 }
 
 void sendAll(const Frame& f) {
@@ -326,6 +374,7 @@ void startHand() {
         s.offer = 0;
         s.answered = false;
         s.river = 0;
+        s.askedAt = kNotAsked;
     }
     state.handDealer = state.dealer;
     state.handDiscards = 0;
@@ -337,6 +386,8 @@ void startHand() {
     }
     f[16] = static_cast<uint8_t>(1 + (state.dealerChanges / 4) % 4);  // the round's wind
     sendAll(f);
+    for (Seat& s : state.seats)
+        if (s.taken) s.askedAt = s.framesSent - 1;  // the hand start asks the dealer bet
     arm(state.options.turnSeconds);
 }
 
@@ -355,6 +406,7 @@ void beginTurn(int seat, bool justDrew) {
     Frame f = makeFrame(MSG_TURN, maskOf(seat));
     setValue(f, 0, s.offer);
     sendTo(seat, f);
+    s.askedAt = s.framesSent - 1;
     arm(state.options.turnSeconds);
 }
 
@@ -406,6 +458,7 @@ void openClaims(int from, Tile tile, bool rob) {
         Frame f = makeFrame(MSG_TURN, maskOf(seat));
         setValue(f, 0, state.seats[seat].offer);
         sendTo(seat, f);
+        state.seats[seat].askedAt = state.seats[seat].framesSent - 1;
     }
     arm(state.options.turnSeconds);
 }
@@ -825,17 +878,51 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
     if (full) startGame();
 }
 
+// The question the server still waits for from the seat, when its client
+// took it in before the link went: the answer was lost with the link (or is
+// still to come). It is asked again as a new frame, with a fresh wait, since
+// the client's own countdown starts again on it; in a turn the seat may pass
+// again. The dealer bet is asked by the hand start, which goes again as it
+// was. A question among the frames sent again is not asked twice.
+void askAgain(int seat, uint64_t resentFrom) {
+    Seat& s = state.seats[seat];
+    if (s.askedAt == kNotAsked || s.askedAt >= resentFrom) return;
+    const bool turn = state.phase == Phase::Turn && state.turnSeat == seat;
+    const bool claim = state.phase == Phase::Claims && s.offer && !s.answered;
+    const bool bet = state.phase == Phase::Bets && !s.betAnswered;
+    Frame q;
+    if (bet) {
+        const auto start = std::find_if(s.sentLast.begin(), s.sentLast.end(),
+                                        [&s](const Seat::Kept& k) { return k.number == s.askedAt; });
+        if (start == s.sentLast.end() || frameType(start->frame) != MSG_HAND_START) return;
+        q = start->frame;
+    } else if (turn || claim) {
+        if (turn) state.turnPassed = false;
+        q = makeFrame(MSG_TURN, maskOf(seat));
+        setValue(q, 0, s.offer);
+    } else {
+        return;
+    }
+    sendTo(seat, q);
+    s.askedAt = s.framesSent - 1;
+    logLine("asked " + std::to_string(seat) + " again: " + (bet ? "the dealer bet" : turn ? "its turn" : "a claim offer"));
+    arm(state.options.turnSeconds);
+}
+
 void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     if (acceptWatcherReconnect(socket, conn, f)) return;
     const std::string name = getText(f, 16, 16);
-    int seat = -1, lost = -1;
+    int seat = -1;
+    bool known = false;
+    std::vector<Frame> replay;
+    uint64_t from = 0;
     for (int i = 0; i < 4; ++i)
         if (state.seats[i].taken && !state.seats[i].left && state.seats[i].name == name) {
             seat = i;
-            lost = framesAfter(state.seats[i], f[kTokenByte], f[kTokenByte + 1]);
+            known = framesAfter(state.seats[i], f[kTokenByte], f[kTokenByte + 1], replay, from);
         }
     Frame r = makeFrame(MSG_RECONNECT_RESULT, 0);
-    if (seat < 0 || lost < 0 || state.phase == Phase::Lobby || state.phase == Phase::Done) {
+    if (seat < 0 || !known || state.phase == Phase::Lobby || state.phase == Phase::Done) {
         refuse(-1, f, "no seat with that name and session token");
         setValue(r, 3, 0);
         logFrame("out", -1, r);
@@ -855,15 +942,15 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     setToken(r, f[kTokenByte], f[kTokenByte + 1]);
     logFrame("out", seat, r);
     writeRaw(socket, r);
-    logLine("reconnected " + std::to_string(seat) + ": " + std::to_string(lost) + " frames sent again");
+    logLine("reconnected " + std::to_string(seat) + ": " + std::to_string(replay.size()) + " frames sent again");
     // What went out after the frame the client took in last was lost with
     // the old link (or never sent while the seat was away): it goes again,
-    // in order, before anything new. An answer the server still waits for
-    // is asked for by its question among them, or was taken in already.
-    for (size_t i = s.sentLast.size() - static_cast<size_t>(lost); i < s.sentLast.size(); ++i) {
-        logFrame("out", seat, s.sentLast[i]);
-        writeRaw(socket, s.sentLast[i]);
+    // in order, before anything new.
+    for (const Frame& again : replay) {
+        logFrame("out", seat, again);
+        writeRaw(socket, again);
     }
+    askAgain(seat, from);
 }
 
 int64_t nowMs() {
@@ -875,7 +962,8 @@ int64_t nowMs() {
 void relayChat(int seat, const Frame& f) {
     Seat& s = state.seats[seat];
     const int64_t now = nowMs();
-    if (s.lastChatMs >= 0 && now - s.lastChatMs < kChatIntervalMs) return refuse(seat, f, "chat faster than one line a second");
+    if (s.lastChatMs >= 0 && now - s.lastChatMs < static_cast<int64_t>(state.options.chatSeconds * 1000.0 + 0.5))
+        return refuse(seat, f, "chat faster than one line a second");
     s.lastChatMs = now;
     Frame c = makeFrame(MSG_CHAT, maskOf(seat));
     for (int i = 0; i < 4; ++i) setValue(c, i, valueOf(f, i));
@@ -901,6 +989,7 @@ void leaveTable(int seat) {
     }
     s.left = true;
     closeSeatSocket(seat);
+    forgetKept(s);  // a seat that left never comes back
     if (state.phase == Phase::Closing) {
         bool anyone = false;
         for (const Seat& x : state.seats) anyone = anyone || (x.online && !x.left);
@@ -1206,12 +1295,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             } else if (a == "--log") {
                 if (!next(v)) return false;
                 o.logFile = v;
-            } else if (a == "--turn-seconds" || a == "--ready-seconds") {
+            } else if (a == "--turn-seconds" || a == "--ready-seconds" || a == "--chat-seconds") {
                 if (!next(v)) return false;
                 size_t used = 0;
                 const double d = std::stod(v, &used);
                 if (used != v.size() || !(d > 0) || d > 3600) throw std::invalid_argument(v);
-                (a == "--turn-seconds" ? o.turnSeconds : o.readySeconds) = d;
+                (a == "--turn-seconds" ? o.turnSeconds : a == "--ready-seconds" ? o.readySeconds : o.chatSeconds) = d;
             } else if (a == "--web") {
                 if (!next(v)) return false;
                 if (v.size() > 100) {

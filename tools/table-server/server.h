@@ -29,6 +29,7 @@ struct Options {
     double readySeconds = 30.0;  // a seat not ready in time counts as ready
     std::string webAddress;      // sent with the login reply when set
     int64_t coins = 10000;       // every seat's balance at the start
+    double chatSeconds = 1.0;    // a seat's chat lines are relayed at most one in this many seconds
     // --watch NAME:SEAT: a login named NAME watches seat SEAT instead of taking a seat.
     std::vector<std::pair<std::string, int>> watchers;
 };
@@ -56,7 +57,20 @@ struct Seat {
     // the last frame it took in, so a reconnect says where its stream broke.
     uint8_t token[2] = {0, 0};
     uint64_t framesSent = 0;      // frames sent to the seat (or meant for it while it was away)
-    std::deque<Frame> sentLast;   // the last kReplayFrames of them, to send again after a reconnect
+    // What a reconnect is sent again from: the frames of play (every frame
+    // but chat) from frame number keptFrom on, at most kKeptFrames, and the
+    // last kReplayFrames chat lines among them; each with its number.
+    struct Kept {
+        uint64_t number = 0;
+        Frame frame{};
+        bool chat = false;
+    };
+    std::deque<Kept> sentLast;
+    uint64_t keptFrom = 0;
+    size_t keptPlay = 0, keptChat = 0;
+    // The number of the frame that asked the seat the question the server
+    // waits for (its turn or a claim offer); kNotAsked when none.
+    uint64_t askedAt = ~uint64_t{0};  // kNotAsked
     int64_t balance = 0;
     rules::Hand hand;
     rules::Tile lastDrawn = 0;
@@ -128,17 +142,23 @@ void handleTimeout();
 // left, nobody draws again and the hand is drawn.
 constexpr size_t kWallReserve = 16;
 // The frames a seat is sent again at most after a reconnect: fewer than the
-// 128 a client's receive ring holds, so that the replay never floods it. A
-// reconnect that names an older frame is refused.
+// 128 a client's receive ring holds, so that the replay never floods it.
+// Chat lines it missed fill what room the frames of play leave, the latest
+// ones; a reconnect that would need more frames of play is refused.
 constexpr size_t kReplayFrames = 100;
 // The same for a watcher: what it missed while its link was down goes again,
 // in order; a reconnect that names an older frame is refused.
 constexpr size_t kWatcherReplayFrames = 100;
+// The frames of play a seat's store keeps: more than a whole hand sends a
+// seat (every tile of the wall drawn, discarded, offered and claimed, the
+// deal, the reveal and the settlement), so that what a reconnect within a
+// hand needs is always there, chat or not, and the store stays bounded.
+constexpr size_t kKeptFrames = 1024;
+constexpr uint64_t kNotAsked = ~uint64_t{0};
 // A seat whose balance falls below this many coins cannot play on.
 constexpr int64_t kMinBalance = 10 * rules::kStake;
-// A seat's chat lines are relayed at most once a second: every line goes to
-// every client, whose receive ring holds 128 frames, so a flood from one seat
-// must not fill the others' rings.
-constexpr int64_t kChatIntervalMs = 1000;
+// A seat's chat lines are relayed at most once a second (--chat-seconds):
+// every line goes to every client, whose receive ring holds 128 frames, so a
+// flood from one seat must not fill the others' rings.
 
 }  // namespace table_server
