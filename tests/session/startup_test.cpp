@@ -359,6 +359,7 @@ TEST_F(Startup, LeftScratchFilesGoOnlyUnderTheFolderLock) {
     const std::string left = "info.vq.writing4242";
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::ResetFolderStates();  // no hall title known yet, as at a first start
         ResetWindows();
         boxes.clear();
         platform::releaseInstanceLock();
