@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#if defined(DORVANA_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 
 const char* failureKindName(FailureKind kind) {
@@ -43,8 +47,15 @@ void endAtEventEdge(int status, const std::string& reason) {
         return;
     }
     if (!reason.empty()) std::fprintf(stderr, "dorvana: unhandled failure: %s\n", reason.c_str());
+    exitAtOnce(status);  // the original's immediate end: no unload handlers, nothing else runs
+}
+
+void exitAtOnce(int status) {
     std::fflush(nullptr);
-    _exit(status);  // the original's immediate end: no unload handlers, nothing else runs
+#if defined(DORVANA_LEAK_CHECK)
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
 }
 
 }  // namespace platform

@@ -61,6 +61,13 @@ using ProgramEndHandler = std::function<void(int status, const std::string& reas
 void setProgramEndHandler(ProgramEndHandler handler);  // empty restores the default
 void endAtEventEdge(int status, const std::string& reason);
 
+// Ends the process at once with the status, after flushing the standard
+// streams: no exit handlers, no destructors of statics (threads of the
+// toolkit may still run beside them). In the sanitizer build the leak check
+// that a normal exit makes runs first, so a process that ends this way is
+// checked as well (a leak then ends it with the sanitizer's status instead).
+[[noreturn]] void exitAtOnce(int status);
+
 // Runs an event handler; the program end and unhandled failures inside it
 // stop at this edge.
 template <class F>

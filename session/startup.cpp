@@ -154,9 +154,12 @@ void StartUp() {
         model::RestoreHallWindow();
         platform::endProgram();
     }
-    // No other copy runs from this folder now: a scratch file of another
-    // process is what a copy killed in the middle of a save left behind.
-    platform::profile::removeLeftScratchFiles(platform::appPath());
+    // While this copy holds the folder's lock no other copy runs from it: a
+    // scratch file of another process is what a copy killed in the middle of
+    // a save left behind. Without the lock (a lock file that cannot be made,
+    // a folder whose file system refuses locks) another copy may be saving
+    // there right now, and its scratch files stay.
+    if (platform::instanceLockHeld()) platform::profile::removeLeftScratchFiles(platform::appPath());
     // No hall title is known yet: this restores nothing.
     model::RestoreHallWindow();
     state.beforeFirst = -1;

@@ -55,6 +55,7 @@ TEST_F(SingleInstance, ASecondCopyInTheSameFolderIsSeenOneInAnotherFolderIsNot) 
     const std::string here = folder.path().toStdString();
     EXPECT_FALSE(otherCopyFindsOneRunning(here));
     EXPECT_TRUE(platform::previousInstanceRunning(here));
+    EXPECT_FALSE(platform::instanceLockHeld());
     EXPECT_TRUE(otherCopyFindsOneRunning(here));
     EXPECT_FALSE(platform::previousInstanceRunning(other.path().toStdString()));  // a seat of its own
 }
@@ -65,6 +66,7 @@ TEST_F(SingleInstance, ACrashedCopyLeavesNoLockBehind) {
     crash(children.back());
     children.pop_back();
     EXPECT_FALSE(platform::previousInstanceRunning(here));
+    EXPECT_TRUE(platform::instanceLockHeld());
     EXPECT_TRUE(otherCopyFindsOneRunning(here));  // this process holds it now
 }
 

@@ -50,7 +50,7 @@ int HallClient() {
     // Runs until one of the messages ends it; a parent that went away
     // without ending it does not leave it behind for long.
     QEventLoop loop;
-    QTimer::singleShot(60000, &loop, [] { _exit(3); });
+    QTimer::singleShot(60000, &loop, [] { platform::exitAtOnce(3); });
     loop.exec();
     return 0;
 }

@@ -3,8 +3,16 @@
 // event against a scripted server.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
 #include "platform/application.h"
 #include "platform/failure.h"
+#include "platform/single_instance.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/huifu.h"
 #include "resources/forms/information.h"
@@ -27,6 +35,8 @@ protected:
     void TearDown() override {
         platform::setScreenSize(0, 0);
         platform::setCommandLine("");
+        platform::setInstanceLockCalls(nullptr, nullptr);
+        platform::releaseInstanceLock();
         SessionFixture::TearDown();
     }
     // The failure kind the command line ends start-up with, or General when it reads.
@@ -318,6 +328,59 @@ TEST_F(Startup, UnloadPutsTheWindowProcedureBackClosesTheWindowsAndEnds) {
     ASSERT_TRUE(current);
     current(f.hWnd(), HM_BUSY, 0, 0);
     EXPECT_EQ(seen, (std::vector<uint32_t>{static_cast<uint32_t>(HM_BUSY)}));
+}
+
+// A scratch file of another process goes at start-up only while this copy
+// holds the folder's lock. Without the lock another copy may be writing it
+// this moment: a lock file that cannot be made (a read-only folder), a lock
+// the file system refuses (a network folder) and a lock another copy holds
+// all leave it where it is.
+TEST_F(Startup, LeftScratchFilesGoOnlyUnderTheFolderLock) {
+    const auto failWith = [](int error) {
+        return [error](auto&&...) {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Case {
+        const char* name;
+        platform::LockFileOpener open;
+        platform::LockFileLocker lock;
+        bool otherCopyHoldsIt;
+        bool removed;
+        bool refused;  // the "already running" message and the end
+    } cases[] = {
+        {"lock taken", nullptr, nullptr, false, true, false},
+        {"lock file cannot be made", failWith(EACCES), nullptr, false, false, false},
+        {"lock refused by the file system", nullptr, failWith(ENOLCK), false, false, false},
+        {"lock held by another copy", nullptr, nullptr, true, false, true},
+    };
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::string left = "info.vq.writing4242";
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ResetFolderStates();  // no hall title known yet, as at a first start
+        ResetWindows();
+        boxes.clear();
+        platform::releaseInstanceLock();
+        platform::setInstanceLockCalls(c.open, c.lock);
+        std::ofstream(folder / left, std::ios::binary) << "[juNum:1]\r\n";
+        // Another copy's lock: the same file locked through a description of its own.
+        int other = -1;
+        if (c.otherCopyHoldsIt) {
+            other = ::open((folder / ".dorvana.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        platform::setCommandLine("alice$k$127.0.0.1$1$T$7$$0$$$0$$$");  // proxy type 7: no connection
+        const bool ended = EndsProgram([] { Form_Load(); });
+        if (other >= 0) ::close(other);
+        EXPECT_EQ(std::filesystem::exists(folder / left), !c.removed);
+        EXPECT_EQ(platform::instanceLockHeld(), c.removed);
+        EXPECT_EQ(ended, c.refused);
+        EXPECT_EQ(!boxes.empty() && boxes[0] == "警告: Dorvana麻将游戏已经运行！", c.refused);
+        if (!c.refused) EXPECT_TRUE(forms::mainForm->visible()) << "a copy without the lock still runs";
+    }
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // a helper process runs its helper instead of the tests.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/application.h"
+#include "platform/failure.h"
 #include "tests/support/browser_engine.h"
 #include "tests/support/child_process.h"
 
@@ -23,8 +21,7 @@ int main(int argc, char** argv) {
         // handlers freeing Qt's statics beside them now and then found the
         // heap corrupt and aborted a run whose tests had all passed. Such a
         // process ends as the client does, at once.
-        std::fflush(nullptr);
-        _exit(status);
+        platform::exitAtOnce(status);
     }
     return status;
 }

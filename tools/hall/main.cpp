@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/hall_link.h"
 
 namespace {
@@ -150,9 +151,8 @@ int main(int argc, char** argv) {
             if (words.isEmpty()) continue;
             if (words[0] == QLatin1String("quit")) {
                 window.setTitle("");
-                std::fflush(stdout);
                 // The client is not ended with the hall: it is left to find the hall gone.
-                ::_exit(0);
+                platform::exitAtOnce(0);
             }
             bool ok = false;
             const uint32_t code = words.size() == 2 ? words[1].toUInt(&ok, 0) : 0;
