@@ -467,16 +467,19 @@ TEST_F(RelayTest, APeersLogLinesAreLimitedWithASummaryOfWhatWasHeldBack) {
     ASSERT_TRUE(m->waitFor([&] { return m->of(relay::kSlot).size() >= static_cast<std::size_t>(requests); }, 20000));
     const qint64 seconds = clock.elapsed() / 1000;
     m.reset();
-    ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("more log lines held back") == 1; }));
-    const int written = Logged("mallory asks for x");
-    EXPECT_LE(written, 20 + 5 * (seconds + 1)) << "burst 20, then 5 a second";
-    // Every line held back is counted in a summary.
-    const std::string log = LogText();
-    long held = 0;
-    static const QRegularExpression summary(QStringLiteral("(\\d+) (more )?log lines [^\\n]*held back"));
-    auto it = summary.globalMatch(QString::fromStdString(log));
-    while (it.hasNext()) held += it.next().captured(1).toLong();
-    EXPECT_EQ(written + held + Logged(") disconnected"), requests + 1) << "the requests and mallory's disconnection";
+    // Every line held back is counted in a summary: mallory's own when she
+    // goes, or, when her address's allowance is spent too (a slow run), her
+    // address's once it has been quiet a second.
+    const auto accounted = [&] {
+        long held = 0;
+        static const QRegularExpression summary(QStringLiteral("(\\d+) (more )?log lines [^\\n]*held back"));
+        auto it = summary.globalMatch(QString::fromStdString(LogText()));
+        while (it.hasNext()) held += it.next().captured(1).toLong();
+        return Logged("mallory asks for x") + held + Logged(") disconnected");
+    };
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return accounted() == requests + 1; }, 30000))
+        << accounted() << " of the requests and mallory's disconnection\n" << LogText();
+    EXPECT_LE(Logged("mallory asks for x"), 20 + 5 * (seconds + 1)) << "burst 20, then 5 a second";
     EXPECT_FALSE(a->closed());
 }
 

@@ -2,8 +2,9 @@
 //
 // Prints "listening P" once it listens (P is the port it got; --port 0 lets
 // the system choose). On SIGTERM or SIGINT it prints one line per direction
-// of a link that carried frames, "link A -> B: N frames, B bytes, D dropped",
-// and exits with status 0.
+// of a link that carried frames, "link A -> B: N frames, B bytes, D dropped"
+// (the totals of links closed long ago summed up in a last line, "links of
+// N more directions, closed: ..."), and exits with status 0.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
