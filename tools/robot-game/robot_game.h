@@ -40,7 +40,7 @@ struct Options {
     // countdown; 0 for never.
     double lateAnswerSeconds = 0;
     int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
-    bool restartRelay = false;   // with video: once frames flowed between every pair, restart the relay
+    bool restartRelay = false;   // with video: once frames flowed between every pair (and a watcher is at the table), restart the relay
 };
 
 // What became of the link cuts (Options::cutLinks): the first robot's client
