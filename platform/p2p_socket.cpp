@@ -241,6 +241,13 @@ void P2PSocket::closeLink(int16_t slot) {
     impl_->write(relay::kClose, {static_cast<uint8_t>(slot)});
 }
 
+void P2PSocket::releaseLink(int16_t slot) {
+    if (!impl_->inRange(slot)) return;
+    const std::string name = impl_->slotTable[static_cast<std::size_t>(slot)].name;
+    impl_->slotTable[static_cast<std::size_t>(slot)] = {};
+    if (!name.empty()) impl_->write(relay::kRelease, relay::slotBody(static_cast<uint8_t>(slot), relay::textBytes(name)));
+}
+
 void P2PSocket::sendFormat(int16_t slot, const Bytes& format) {
     if (!impl_->inRange(slot) || format.size() > 4096) return;
     impl_->write(relay::kFormat, relay::slotBody(static_cast<uint8_t>(slot), format));

@@ -22,6 +22,7 @@ constexpr uint8_t kParam = 0x05;    // u8 slot, i32 (both directions)
 constexpr uint8_t kFrame = 0x06;    // u8 slot, frame bytes (both directions)
 constexpr uint8_t kAck = 0x07;      // u8 slot: one frame of that slot taken
 constexpr uint8_t kPing = 0x08;     // empty: the peer is there; answered with a pong
+constexpr uint8_t kRelease = 0x09;  // u8 slot, name: close the slot's link if it is still with that user
 // Relay to peer.
 constexpr uint8_t kState = 0x81;         // u8 login state
 constexpr uint8_t kSlot = 0x82;          // u8 slot, u8 link state, name

@@ -96,7 +96,7 @@ void GiveBackRefused() {
         const double since = state.refusedAt(i);
         if (SeatsFull() || now - since >= refusedGrace || now < since) {
             name.clear();
-            p.closeLink(i);
+            p.releaseLink(i);
             continue;
         }
         kept = true;
@@ -118,7 +118,7 @@ void MakeRoomFor(int16_t r) {
         if (!SeatedPeer(p.userName(k)) && (giving == 0 || k == r)) giving = k;
     if (giving == 0) return;
     state.refusedIn(giving).clear();
-    p.closeLink(giving);
+    p.releaseLink(giving);
 }
 
 // The relay was lost (or refused the name): the next attempt comes after a

@@ -38,6 +38,12 @@ protected:
         for (const auto& m : relay.of(relay::kClose)) c.push_back(m.body.at(0));
         return c;
     }
+    // Links given back: slot and the name the slot held.
+    Requests ReleasesSent() const {
+        Requests r;
+        for (const auto& m : relay.of(relay::kRelease)) r.push_back({m.body.at(0), std::string(m.body.begin() + 1, m.body.end())});
+        return r;
+    }
     // Lets what the client wrote reach the relay.
     void Settle() { QTest::qWait(30); }
     static void Names(const char* left, const char* top, const char* right) {
@@ -365,8 +371,9 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     EXPECT_EQ(relay.sent(relay::kFrame, 2), (std::vector<Bytes>{own, own}));
     EXPECT_EQ(relay.sent(relay::kFrame, 3), std::vector<Bytes>{own});
     // Every seat has its player: the stranger's link is no late player's,
-    // and is given back at once.
-    EXPECT_EQ(ClosesSent(), std::vector<int>{1});
+    // and is given back at once (closed only if the slot still holds it).
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
+    EXPECT_TRUE(ClosesSent().empty());
     EXPECT_EQ(link().userState(1), 0);
 
     // The top seat's player leaves: from then on nothing goes to that slot.
@@ -391,7 +398,8 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     // The leaver's link is closed, by name; the refused one stays while the
     // top seat is free, for its peer may be a player this client has not
     // been told of yet.
-    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ClosesSent(), std::vector<int>{2});
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
 
     // A "stranger" asks in slot 1 and turns out to be the top seat's new
     // player: the next frame goes to him.
@@ -403,7 +411,7 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     f().vcap1.onFrameCaptured(later);
     ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
     EXPECT_EQ(relay.sent(relay::kFrame, 1), std::vector<Bytes>{later});
-    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
 }
 
 // A refused stream request's link is kept while its peer may be a player
@@ -436,15 +444,15 @@ TEST_P(RefusedLink, IsGivenBackOnceItCannotBeALatePlayers) {
     EXPECT_TRUE(w.Timer_Refused.enabled()) << "kept, and looked at again in time";
     if (*c.seated) Play(FrameBuilder(session::MSG_PLAYER_INFO).seat(0).text(16, "N").text(168, c.seated));
     if (c.givenBack) {
-        ASSERT_TRUE(relay.waitFor(relay::kClose));
+        ASSERT_TRUE(relay.waitFor(relay::kRelease));
         Settle();
-        EXPECT_EQ(ClosesSent(), std::vector<int>{1});
+        EXPECT_EQ(ReleasesSent(), (Requests{{1, "asker"}}));
         EXPECT_EQ(link().userName(1), c.seated) << "free, or asked for the newcomer";
     } else {
         // Kept for good: once the asker is seated nothing looks at it again.
         ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !w.Timer_Refused.enabled(); }, 30000));
         QTest::qWait(100);
-        EXPECT_TRUE(ClosesSent().empty());
+        EXPECT_TRUE(ReleasesSent().empty());
         f().vcap1.onFrameCaptured(Bytes{7});
         ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
     }

@@ -150,8 +150,13 @@ TEST_F(RelayTest, ARequestWaitsForTheUserToLogInAndForAFreeSlotOfTheUsers) {
     QTest::qWait(50);
     EXPECT_EQ(c->of(relay::kVideoRequest).size(), 1u);
 
-    // carol gives alice's link back: her slot goes to dave, the first who waited.
-    c->send(relay::kClose, {1});
+    // carol gives back a link in slot 1 that she takes for bob's: it is
+    // alice's, and stays. Then she gives alice's back: her slot goes to
+    // dave, the first who waited.
+    c->send(relay::kRelease, relay::slotBody(1, relay::textBytes("bob")));
+    QTest::qWait(50);
+    EXPECT_EQ(c->slot(1), (std::pair<int, std::string>{relay::kFull, "alice"}));
+    c->send(relay::kRelease, relay::slotBody(1, relay::textBytes("alice")));
     ASSERT_TRUE(d->waitFor([&] { return d->slot(1).first == relay::kFull; }));
     ASSERT_TRUE(c->waitFor(relay::kVideoRequest, 2));
     EXPECT_EQ(c->slot(1), (std::pair<int, std::string>{relay::kFull, "dave"}));
@@ -311,6 +316,7 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
         {"a huge length before the login", false, huge, "a message of 262161 bytes before the login"},
         {"requests too often", true, requests(17), "requests more often than 4 a second"},
         {"a ping with a body", true, msg(relay::kPing, {1}), "a ping of 1 bytes"},
+        {"a release without a name", true, msg(relay::kRelease, {1}), "a released name that is empty"},
         {"a ping before the login", false, msg(relay::kPing, {}), "message type 8 before the login"},
     };
     auto a = Named("alice");

@@ -407,7 +407,7 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         return !p->closing;
     }
     if (m.type != relay::kRequest && m.type != relay::kClose && m.type != relay::kFormat && m.type != relay::kParam &&
-        m.type != relay::kFrame && m.type != relay::kAck && m.type != relay::kPing)
+        m.type != relay::kFrame && m.type != relay::kAck && m.type != relay::kPing && m.type != relay::kRelease)
         return bad(p, "unknown message type " + std::to_string(m.type)), false;
     if (!p->loggedIn) return bad(p, "message type " + std::to_string(m.type) + " before the login"), false;
     if (m.type == relay::kPing) {
@@ -437,6 +437,18 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         if (b.size() != 1) return bad(p, "a close message of " + std::to_string(b.size()) + " bytes"), false;
         closeSlot(p, slot, true);
         break;
+    case relay::kRelease: {
+        // The link is given back only if the slot still holds it: the peer
+        // may have asked for someone else in the slot since it last heard.
+        const std::string name(b.begin() + 1, b.end());
+        if (!validName(name)) return bad(p, "a released name that is empty, longer than 64 bytes or holds control characters"), false;
+        if (!pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
+            return bad(p, "requests more often than " + std::to_string(static_cast<int>(options_.requestsPerSecond)) +
+                              " a second"),
+                   false;
+        if (p->slotTable[static_cast<std::size_t>(slot)].link && slotName(p, slot) == name) closeSlot(p, slot, true);
+        break;
+    }
     case relay::kFormat:
         if (b.size() - 1 > kMaxFormat) return bad(p, "a format of more than 4096 bytes"), false;
         forward(p, slot, relay::kFormat, Bytes(b.begin() + 1, b.end()));
