@@ -15,6 +15,7 @@ void wireVideoLink(forms::MainForm& f) {
     f.Timer_Vshow2.onTimer = [] { video::Timer_Vshow_Timer(2); };
     f.Timer_Vshow3.onTimer = [] { video::Timer_Vshow_Timer(3); };
     f.Timer_Relay.onTimer = video::Timer_Relay_Timer;
+    f.Timer_Refused.onTimer = video::Timer_Refused_Timer;
 }
 
 }  // namespace app

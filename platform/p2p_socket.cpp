@@ -1,10 +1,13 @@
 #include "platform/p2p_socket.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/relay_protocol.h"
 #include "platform/widgets_internal.h"
 
@@ -26,13 +29,55 @@ struct P2PSocket::Impl {
     std::string loginName;
     std::vector<SlotInfo> slotTable;  // index 0 unused
     bool delivering = false;
+    // Keep-alive: once logged in the link pings the relay every
+    // relay::kPingEvery ms, and the relay answers; a connection that brought
+    // nothing for relay::kPeerSilence ms (from the start of the attempt on,
+    // so a login left unanswered counts too) is lost. Looked at once a
+    // second; time scaled like every timer.
+    static constexpr int kTicksPerPing = relay::kPingEvery / 1000;
+    QTimer keepAlive;
+    QElapsedTimer heard;      // since the last bytes came
+    QElapsedTimer sinceTick;  // since the last tick
+    qint64 stalledMs = 0;     // of that, time the program itself stood still
+    int ticks = 0;
+    bool loggedIn = false;
 
-    explicit Impl(P2PSocket& o) : owner(o) {}
+    explicit Impl(P2PSocket& o) : owner(o) {
+        QObject::connect(&keepAlive, &QTimer::timeout, &keepAlive, [this] { tick(); });
+    }
     ~Impl() { drop(); }
+
+    void startKeepAlive() {
+        loggedIn = false;
+        ticks = 0;
+        stalledMs = 0;
+        keepAlive.start(scaledMilliseconds(1000));
+        heard.start();
+        sinceTick.start();
+    }
+
+    void tick() {
+        if (!socket) {
+            keepAlive.stop();
+            return;
+        }
+        // Time the program itself stood still (a long blocking pause, a
+        // loaded machine) is not the path's silence: what comes meanwhile
+        // waits, unread, in the system's buffers.
+        const qint64 gap = sinceTick.restart(), interval = keepAlive.interval();
+        if (gap > 2 * interval) stalledMs += gap - interval;
+        if (heard.elapsed() - stalledMs >= scaledMilliseconds(relay::kPeerSilence)) {
+            lost();
+            return;
+        }
+        if (loggedIn && ++ticks % kTicksPerPing == 0) write(relay::kPing, {});
+    }
 
     bool inRange(int16_t slot) const { return slot >= 1 && static_cast<std::size_t>(slot) < slotTable.size(); }
 
     void drop() {
+        keepAlive.stop();
+        loggedIn = false;
         reader.clear();
         QTcpSocket* s = socket.data();
         socket.clear();
@@ -73,6 +118,10 @@ struct P2PSocket::Impl {
         QTcpSocket* s = socket.data();
         if (!s) return;
         const QByteArray data = s->readAll();
+        if (!data.isEmpty()) {
+            heard.restart();
+            stalledMs = 0;
+        }
         reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
         // A handler that lets events in (a wait) may bring more bytes: they
         // are queued, and the loop already running takes them in order.
@@ -93,9 +142,12 @@ struct P2PSocket::Impl {
         const relay::Bytes& b = m.body;
         if (m.type == relay::kState) {
             if (b.size() != 1) return;
+            loggedIn = b[0] == relay::kLoggedIn;
             stateChanged(static_cast<int16_t>(b[0]));
             return;
         }
+        // A pong has done its part by arriving.
+        if (m.type == relay::kPong) return;
         if (b.empty() || !inRange(b[0])) return;
         const int16_t slot = b[0];
         switch (m.type) {
@@ -166,6 +218,7 @@ void P2PSocket::login(const std::string& name) {
         if (impl->socket && impl->socket->state() != QAbstractSocket::ConnectedState) impl->lost();
     });
     s->connectToHost(QString::fromStdString(serverHost), static_cast<quint16>(port));
+    impl_->startKeepAlive();
     impl_->stateChanged(p2pConnecting);
 }
 
@@ -186,6 +239,13 @@ void P2PSocket::closeLink(int16_t slot) {
     if (!impl_->inRange(slot)) return;
     impl_->slotTable[static_cast<std::size_t>(slot)] = {};
     impl_->write(relay::kClose, {static_cast<uint8_t>(slot)});
+}
+
+void P2PSocket::releaseLink(int16_t slot) {
+    if (!impl_->inRange(slot)) return;
+    const std::string name = impl_->slotTable[static_cast<std::size_t>(slot)].name;
+    impl_->slotTable[static_cast<std::size_t>(slot)] = {};
+    if (!name.empty()) impl_->write(relay::kRelease, relay::slotBody(static_cast<uint8_t>(slot), relay::textBytes(name)));
 }
 
 void P2PSocket::sendFormat(int16_t slot, const Bytes& format) {

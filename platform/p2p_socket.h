@@ -44,6 +44,11 @@ public:
     void requestVideo(int16_t slot, const std::string& userName);
     // Drops the slot's link; the slot is free at once.
     void closeLink(int16_t slot);
+    // Gives the slot's link back: the relay closes it only if it is still
+    // with the peer the slot names here (the slot may have been linked anew
+    // meanwhile, by a request of this side's that the relay has taken and
+    // not yet reported). The slot is free at once.
+    void releaseLink(int16_t slot);
     // The camera's format and parameter and one frame, to the slot's peer.
     // A slot out of range, or no connection, sends nothing.
     void sendFormat(int16_t slot, const Bytes& format);

@@ -21,17 +21,20 @@ constexpr uint8_t kFormat = 0x04;   // u8 slot, bytes (both directions)
 constexpr uint8_t kParam = 0x05;    // u8 slot, i32 (both directions)
 constexpr uint8_t kFrame = 0x06;    // u8 slot, frame bytes (both directions)
 constexpr uint8_t kAck = 0x07;      // u8 slot: one frame of that slot taken
+constexpr uint8_t kPing = 0x08;     // empty: the peer is there; answered with a pong
+constexpr uint8_t kRelease = 0x09;  // u8 slot, name: close the slot's link if it is still with that user
 // Relay to peer.
 constexpr uint8_t kState = 0x81;         // u8 login state
 constexpr uint8_t kSlot = 0x82;          // u8 slot, u8 link state, name
 constexpr uint8_t kVideoRequest = 0x83;  // u8 slot, u8 code
+constexpr uint8_t kPong = 0x84;          // empty: the answer to a ping
 
 // Login states.
 constexpr uint8_t kLoggedIn = 2;
 constexpr uint8_t kRefused = 3;  // the name is in use, or empty
 // Link states of a slot.
 constexpr uint8_t kFree = 0;
-constexpr uint8_t kWaiting = 1;   // asked for a user who is not logged in yet
+constexpr uint8_t kWaiting = 1;   // asked for a user who is not logged in yet, or has no free slot yet
 constexpr uint8_t kReduced = 12;  // the receiver lags: frames at the reduced rate
 constexpr uint8_t kFull = 15;     // the receiver keeps up: every frame
 // Video request codes.
@@ -45,6 +48,16 @@ constexpr std::size_t kMaxName = 64;
 // slot and type, and a peer that announces more is cut off.
 constexpr std::size_t kMaxFrame = 256u << 10;
 constexpr std::size_t kMaxMessage = kMaxFrame + 16;
+
+// Keep-alive: a path that died in silence (a Wi-Fi drop, a NAT that forgot
+// the connection) shows no error for many minutes. A logged-in peer pings
+// the relay every kPingEvery ms and the relay answers at once; the peer
+// ends a connection that brought nothing for kPeerSilence ms, and the relay
+// one whose peer sent nothing for kRelaySilence ms (shorter, so that the
+// name is free again before the peer's next login).
+constexpr int kPingEvery = 5000;
+constexpr int kPeerSilence = 20000;
+constexpr int kRelaySilence = 15000;
 
 struct Message {
     uint8_t type = 0;

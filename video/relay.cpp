@@ -67,6 +67,60 @@ void RefuseRequest(const std::string& peer) {
         [&] { model::WriteLog("video: stream request from \"" + peer + "\" refused: not seated at this table", 0); });
 }
 
+// Whether every seat around the own one has its player: a peer who sits at
+// none of them then is no player of this table whose seating is yet to come.
+bool SeatsFull() {
+    for (int16_t k = 1; k <= 3; ++k)
+        if (SeatName(k).empty()) return false;
+    return true;
+}
+
+// A refused stream request's link is kept while its peer may be a player
+// whose seating frame is late; it is given back (closed, so both sides' slots
+// are free for the players) once the peer is seated (then it is his link),
+// once every seat has its player, or once the grace is over. Without that a
+// watcher, or any other name, that asked first held the slots the table's
+// players needed for good.
+void GiveBackRefused() {
+    platform::P2PSocket& p = Link();
+    const double now = platform::clockSeconds();
+    const int16_t count = std::min<int16_t>(p.userCount(), 3);
+    bool kept = false;
+    for (int16_t i = 1; i <= count; ++i) {
+        std::string& name = state.refusedIn(i);
+        if (name.empty()) continue;
+        if (p.userName(i) != name || SeatedPeer(name)) {
+            name.clear();
+            continue;
+        }
+        const double since = state.refusedAt(i);
+        if (SeatsFull() || now - since >= refusedGrace || now < since) {
+            name.clear();
+            p.releaseLink(i);
+            continue;
+        }
+        kept = true;
+    }
+    forms::mainForm->Timer_Refused.setEnabled(kept);
+}
+
+// A seated player's request always finds a slot: when none is free and none
+// holds the player, the link of a peer who sits at no seat gives way, the
+// one in the seat's own slot first.
+void MakeRoomFor(int16_t r) {
+    platform::P2PSocket& p = Link();
+    const std::string& name = SeatName(r);
+    const int16_t count = std::min<int16_t>(p.userCount(), 3);
+    for (int16_t k = 1; k <= count; ++k)
+        if (p.userName(k) == name || p.userState(k) <= 0) return;
+    int16_t giving = 0;
+    for (int16_t k = 1; k <= count; ++k)
+        if (!SeatedPeer(p.userName(k)) && (giving == 0 || k == r)) giving = k;
+    if (giving == 0) return;
+    state.refusedIn(giving).clear();
+    p.releaseLink(giving);
+}
+
 // The relay was lost (or refused the name): the next attempt comes after a
 // pause that grows with each one that fails.
 void ArmRelogin() {
@@ -141,6 +195,8 @@ void CloseLinksOf(const std::string& name) {
 
 void RequestSeatVideo(int16_t r) {
     if (r == 0 || !state.videoAsked) return;
+    GiveBackRefused();
+    MakeRoomFor(r);
     platform::P2PSocket& p = Link();
     const std::string& name = SeatName(r);
     // The slot that holds the player already; failing that the last free
@@ -156,8 +212,13 @@ void RequestSeatVideo(int16_t r) {
     if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
 }
 
+void Timer_Refused_Timer() { GiveBackRefused(); }
+
 void P2PSocket1_StateChanged(int16_t relayState) {
     if (relayState == platform::p2pDisconnected || relayState == platform::p2pRefused) {
+        // The slots went with the relay: nothing refused is kept any more.
+        for (int16_t i = 1; i <= 3; ++i) state.refusedIn(i).clear();
+        forms::mainForm->Timer_Refused.setEnabled(false);
         ArmRelogin();
         return;
     }
@@ -180,12 +241,18 @@ void P2PSocket1_VideoRequest(int16_t slot, int16_t code) {
     const std::string peer = p.userName(slot);
     if (!SeatedPeer(peer)) {
         // Not answered, and no frame goes there while the name sits at no
-        // seat. The link itself stays: at the table's start a player's
-        // request often comes before the frame that seats him, and closing
-        // it then freed both sides' slots in the middle of the other
+        // seat. The link itself stays for a while: at the table's start a
+        // player's request often comes before the frame that seats him, and
+        // closing it then freed both sides' slots in the middle of the other
         // clients' request passes, which could leave a pair of seats
         // without video for the whole game. Once seated, he gets frames.
+        // It is given back once it cannot be a late player's.
         RefuseRequest(peer);
+        if (slot >= 1 && slot <= 3 && !peer.empty() && state.refusedIn(slot) != peer) {
+            state.refusedIn(slot) = peer;
+            state.refusedAt(slot) = platform::clockSeconds();
+        }
+        GiveBackRefused();
         return;
     }
     p.sendFormat(slot, f.vcap1.streamFormat());

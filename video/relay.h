@@ -41,6 +41,11 @@ struct State {
     platform::Array<double, 1, 3> dropLogged;
     // Names whose stream requests were refused and logged (a few at most).
     std::vector<std::string> refusedNames;
+    // Per relay slot 1 to 3: the name whose stream request was refused in
+    // the slot while its link is kept (a player whose seating frame comes
+    // late gets frames once seated), and the clock when it was refused.
+    platform::Array<std::string, 1, 3> refusedIn;
+    platform::Array<double, 1, 3> refusedAt;
 
     void reset() { *this = State{}; }
 };
@@ -68,6 +73,15 @@ constexpr int32_t longestReloginPause = 30000;
 // The relay login timer: while the client sits at the table, logs in to the
 // relay again.
 void Timer_Relay_Timer();
+
+// How long a refused stream request's link is kept for a player whose
+// seating may come late, in seconds: once every seat has its player it is
+// given back at once.
+constexpr double refusedGrace = 15;
+
+// The refused-link timer: gives back the links that can no longer be a
+// late player's.
+void Timer_Refused_Timer();
 
 // The relay control's events.
 void P2PSocket1_StateChanged(int16_t relayState);

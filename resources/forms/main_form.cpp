@@ -89,7 +89,8 @@ MainForm::MainForm()
       Timer_Vshow1(*this, "Timer_Vshow1", 30),
       Timer_Vshow2(*this, "Timer_Vshow2", 30),
       Timer_Vshow3(*this, "Timer_Vshow3", 30),
-      Timer_Relay(*this, "Timer_Relay", 3000) {
+      Timer_Relay(*this, "Timer_Relay", 3000),
+      Timer_Refused(*this, "Timer_Refused", 1000) {
     setCaption("korvet");
     setBorderless(true);
     move(0, 0, 15600, 11940);

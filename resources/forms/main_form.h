@@ -102,6 +102,7 @@ public:
     Timer Timer_Vshow2;
     Timer Timer_Vshow3;
     Timer Timer_Relay;     // logs in to the video relay again after it was lost
+    Timer Timer_Refused;   // 1 s while a refused stream request's link is kept: gives it back in time
 
     // The window's own font size (points): the font its later text takes.
     float FontSize = 9;

@@ -48,6 +48,29 @@ TEST(RobotGame, VideoFlowsAgainBetweenEveryPairSoonAfterTheRelayCameBack) {
     if (!o.passed()) dir.setAutoRemove(false);
 }
 
+// The same with a watcher at the table: after the restart it asks for the
+// players' streams, maybe before they do, and is refused. Its refused links
+// must not keep the players' own out: every one of the 12 directions between
+// the players carries frames again (the watcher's panes may stay empty).
+TEST(RobotGame, EveryPlayersVideoFlowsAgainAfterTheRelayCameBackWithAWatcherAtTheTable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 5);
+    options.video = true;
+    options.restartRelay = true;
+    options.watchSeat = 1;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    std::string links;
+    for (const std::string& l : o.linkLines) links += l + "\n";
+    EXPECT_TRUE(o.ended) << o.report();
+    EXPECT_TRUE(o.watcher.started) << o.report();
+    EXPECT_TRUE(o.clientFaults.empty()) << o.report();
+    EXPECT_NE(o.relayRestart.find("every direction carried frames again within"), std::string::npos) << o.relayRestart;
+    EXPECT_TRUE(o.videoFaults.empty()) << o.report() << o.relayRestart << "\n" << links;
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
 // The return check on a relay log: a direction that came back late, or
 // not at all, is caught; what came before the last start does not count.
 TEST(RobotGame, TheReturnCheckCatchesADirectionThatCameBackLateOrNever) {

@@ -71,12 +71,15 @@ protected:
         reader_.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
         while (auto m = reader_.next()) {
             received_.push_back(*m);
+            if (answersPings && m->type == relay::kPing) send(relay::kPong, {});
             if (onMessage) onMessage(received_.back());
         }
     }
 
 public:
     std::function<void(const relay::Message&)> onMessage;
+    // The relay's end answers the link's keep-alive pings, as the relay does.
+    bool answersPings = false;
 
 private:
     QTcpSocket* socket_ = nullptr;
@@ -132,6 +135,7 @@ private:
 class ScriptedRelay : public RelayStream {
 public:
     ScriptedRelay() {
+        answersPings = true;
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) waiting_.push_back(s);

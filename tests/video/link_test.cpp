@@ -38,6 +38,12 @@ protected:
         for (const auto& m : relay.of(relay::kClose)) c.push_back(m.body.at(0));
         return c;
     }
+    // Links given back: slot and the name the slot held.
+    Requests ReleasesSent() const {
+        Requests r;
+        for (const auto& m : relay.of(relay::kRelease)) r.push_back({m.body.at(0), std::string(m.body.begin() + 1, m.body.end())});
+        return r;
+    }
     // Lets what the client wrote reach the relay.
     void Settle() { QTest::qWait(30); }
     static void Names(const char* left, const char* top, const char* right) {
@@ -287,7 +293,13 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
         {"held nowhere: the last free slot", {{1, 15, "a"}, {2, 0, ""}, {3, 0, ""}}, {{3, "right"}}},
         {"held in slot 1 with the link up", {{1, 15, "right"}, {2, 0, ""}, {3, 0, ""}}, {}},
         {"nothing free: the seat's number", {{1, 15, "a"}, {2, 5, "b"}, {3, 15, "c"}}, {{2, "right"}}},
-        {"nothing free, the seat's slot up", {{1, 15, "a"}, {2, 15, "b"}, {3, 15, "c"}}, {}},
+        // A seated player's request always finds a slot: a link of a peer
+        // who sits at no seat gives way, the seat's own slot first.
+        {"nothing free, the seat's slot up with nobody seated", {{1, 15, "a"}, {2, 15, "b"}, {3, 15, "c"}}, {{2, "right"}}},
+        {"nothing free, the seat's slot up with a seated player", {{1, 15, "x"}, {2, 15, "left"}, {3, 15, "y"}},
+         {{1, "right"}}},
+        {"nothing free, every other slot a seated player's", {{1, 15, "left"}, {2, 15, "q"}, {3, 5, "right"}},
+         {{3, "right"}}},
     };
     video::state.videoAsked = true;
     for (const Case& c : cases) {
@@ -358,6 +370,11 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     EXPECT_EQ(relay.sent(relay::kFormat, 2).size(), 1u);
     EXPECT_EQ(relay.sent(relay::kFrame, 2), (std::vector<Bytes>{own, own}));
     EXPECT_EQ(relay.sent(relay::kFrame, 3), std::vector<Bytes>{own});
+    // Every seat has its player: the stranger's link is no late player's,
+    // and is given back at once (closed only if the slot still holds it).
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
+    EXPECT_TRUE(ClosesSent().empty());
+    EXPECT_EQ(link().userState(1), 0);
 
     // The top seat's player leaves: from then on nothing goes to that slot.
     Play(FrameBuilder(session::MSG_PLAYER_LEFT).text(16, "top"));
@@ -378,17 +395,118 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     };
     EXPECT_EQ(count("stream request from \"stranger\" refused"), 1) << text;
     EXPECT_EQ(count("stream request from \"top\" refused"), 1) << text;
-    // Only the leaver's link is closed, by name; a refused link stays, for
-    // its peer may be a player this client has not been told of yet.
+    // The leaver's link is closed, by name; the refused one stays while the
+    // top seat is free, for its peer may be a player this client has not
+    // been told of yet.
     EXPECT_EQ(ClosesSent(), std::vector<int>{2});
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
 
-    // The "stranger" turns out to be the left seat's new player: the next
-    // frame goes to him.
-    model::state.table.custom(1).name = "stranger";
+    // A "stranger" asks in slot 1 and turns out to be the top seat's new
+    // player: the next frame goes to him.
+    Slot(1, 15, "stranger");
+    relay.videoRequest(1, 15);
+    Settle();
+    model::state.table.custom(2).name = "stranger";
     const Bytes later = Picture(Qt::darkBlue, "later");
     f().vcap1.onFrameCaptured(later);
     ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
     EXPECT_EQ(relay.sent(relay::kFrame, 1), std::vector<Bytes>{later});
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
+}
+
+// A refused stream request's link is kept while its peer may be a player
+// whose seating comes late, and given back (closed) once it cannot be: when
+// every seat has its player, or after the grace. Slot 1 holds the asker;
+// slots 2 and 3 the players at the left and top seats; the right seat is
+// free until the case seats someone there.
+struct RefusedCase {
+    const char* what;
+    const char* seated;  // who takes the free seat after the request ("" nobody)
+    double timeScale;    // the grace is 15 s of game time
+    bool givenBack;
+};
+
+class RefusedLink : public VideoLink, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedLink, IsGivenBackOnceItCannotBeALatePlayers) {
+    const RefusedCase& c = GetParam();
+    forms::MainForm& w = f();
+    session::state.otherPlayers = 1;  // so that the table counts as not full yet (no hall to minimise here)
+    model::state.table.custom(3).name = "";
+    w.Nid(3).setCaption("");
+    video::state.videoAsked = true;
+    Slot(2, 15, "left");
+    Slot(3, 15, "top");
+    Slot(1, 15, "asker");
+    platform::setTimeScale(c.timeScale);
+    relay.videoRequest(1, 15);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([] { return video::state.refusedIn(1) == "asker"; }));
+    EXPECT_TRUE(w.Timer_Refused.enabled()) << "kept, and looked at again in time";
+    if (*c.seated) Play(FrameBuilder(session::MSG_PLAYER_INFO).seat(0).text(16, "N").text(168, c.seated));
+    if (c.givenBack) {
+        ASSERT_TRUE(relay.waitFor(relay::kRelease));
+        Settle();
+        EXPECT_EQ(ReleasesSent(), (Requests{{1, "asker"}}));
+        EXPECT_EQ(link().userName(1), c.seated) << "free, or asked for the newcomer";
+    } else {
+        // Kept for good: once the asker is seated nothing looks at it again.
+        ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !w.Timer_Refused.enabled(); }, 30000));
+        QTest::qWait(100);
+        EXPECT_TRUE(ReleasesSent().empty());
+        f().vcap1.onFrameCaptured(Bytes{7});
+        ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
+    }
+    EXPECT_FALSE(w.Timer_Refused.enabled());
+    EXPECT_TRUE(relay.sent(relay::kFormat, 1).empty()) << "a refused request is never answered";
+    // The newcomer who is not the asker is asked for, in the slot given back.
+    if (*c.seated && std::string(c.seated) != "asker") {
+        relay.waitFor(relay::kRequest);
+        EXPECT_EQ(RequestsSent(), (Requests{{1, c.seated}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedLink,
+    ::testing::Values(RefusedCase{"the asker is seated: his link, kept", "asker", 1, false},
+                      RefusedCase{"another fills the free seat: given back at once", "right", 1, true},
+                      RefusedCase{"nobody comes: given back after the grace", "", 10, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A relay that falls silent (a path that died without a word: no close, no
+// error) is found by the link's keep-alive: while the relay answers its
+// pings the link stays up; once nothing comes it is lost, logs in again by
+// itself and asks for every seat again.
+TEST_F(VideoLink, ALinkThatHearsNothingFromTheRelayIsLostAndLogsInAgain) {
+    platform::setTimeScale(10);  // pings every 0.5 s, lost after 2 s of silence
+    std::vector<int16_t> states;
+    link().onStateChanged = [&](int16_t s) {
+        states.push_back(s);
+        video::P2PSocket1_StateChanged(s);
+    };
+    video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
+    ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
+    states.clear();
+    relay.forget();
+    relay.loginState(2);
+    const Requests all{{3, "left"}, {2, "top"}, {1, "right"}};
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    // Twenty pings answered: ten seconds of game time, twice the silence allowed.
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 20; }, 30000));
+    EXPECT_EQ(states, std::vector<int16_t>{platform::p2pLoggedIn});
+    for (const auto& m : relay.of(relay::kPing)) EXPECT_TRUE(m.body.empty());
+
+    relay.answersPings = false;
+    relay.forget();
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return states.size() == 2; }, 30000));
+    EXPECT_EQ(states.back(), platform::p2pDisconnected);
+    EXPECT_EQ(link().userState(1), 0);
+    // A new connection, the login, and every seat asked for again.
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kLogin).size() == 1; }, 30000));
+    relay.answersPings = true;
+    relay.loginState(2);
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    Settle();
+    EXPECT_EQ(RequestsSent(), all);
 }
 
 // A PNG of a large picture that compresses to almost nothing: one colour,

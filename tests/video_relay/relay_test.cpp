@@ -128,7 +128,7 @@ TEST_F(RelayTest, LoginRefusesANameInUseAndRequestsMakeOneLinkBothWays) {
     EXPECT_EQ(lines[1], "link bob -> alice: 2 frames, 10 bytes, 0 dropped");
 }
 
-TEST_F(RelayTest, ARequestForSomeoneNotLoggedInWaitsAndAFullPeerRefuses) {
+TEST_F(RelayTest, ARequestWaitsForTheUserToLogInAndForAFreeSlotOfTheUsers) {
     auto a = Named("alice");
     a->request(3, "carol");
     ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kWaiting; }));
@@ -138,15 +138,83 @@ TEST_F(RelayTest, ARequestForSomeoneNotLoggedInWaitsAndAFullPeerRefuses) {
     ASSERT_TRUE(c->waitFor(relay::kVideoRequest));
     ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kFull; }));
 
-    // carol's one slot is taken: dave's request is refused, his slot free.
+    // carol's one slot is taken: dave's request waits for it, and so does
+    // erin's, behind his.
     auto d = Named("dave");
+    auto e = Named("erin");
     d->request(1, "carol");
-    ASSERT_TRUE(d->waitFor([&] { return d->slot(1).first == relay::kFree; }));
+    ASSERT_TRUE(d->waitFor([&] { return d->slot(1).first == relay::kWaiting; }));
+    EXPECT_EQ(d->slot(1).second, "carol");
+    e->request(2, "carol");
+    ASSERT_TRUE(e->waitFor([&] { return e->slot(2).first == relay::kWaiting; }));
+    QTest::qWait(50);
     EXPECT_EQ(c->of(relay::kVideoRequest).size(), 1u);
 
+    // carol gives back a link in slot 1 that she takes for bob's: it is
+    // alice's, and stays. Then she gives alice's back: her slot goes to
+    // dave, the first who waited.
+    c->send(relay::kRelease, relay::slotBody(1, relay::textBytes("bob")));
+    QTest::qWait(50);
+    EXPECT_EQ(c->slot(1), (std::pair<int, std::string>{relay::kFull, "alice"}));
+    c->send(relay::kRelease, relay::slotBody(1, relay::textBytes("alice")));
+    ASSERT_TRUE(d->waitFor([&] { return d->slot(1).first == relay::kFull; }));
+    ASSERT_TRUE(c->waitFor(relay::kVideoRequest, 2));
+    EXPECT_EQ(c->slot(1), (std::pair<int, std::string>{relay::kFull, "dave"}));
+    EXPECT_EQ(a->slot(3).first, relay::kFree);
+    EXPECT_EQ(e->slot(2).first, relay::kWaiting);
+    // dave goes: erin gets the slot.
+    d.reset();
+    ASSERT_TRUE(e->waitFor([&] { return e->slot(2).first == relay::kFull; }));
+    EXPECT_EQ(c->slot(1), (std::pair<int, std::string>{relay::kFull, "erin"}));
+
+    // A pair keeps one link: frank waits for carol in two slots; once they
+    // are linked in the first, the other is free again.
+    auto f = Named("frank");
+    f->request(1, "carol");
+    f->request(2, "carol");
+    ASSERT_TRUE(f->waitFor([&] { return f->slot(2).first == relay::kWaiting; }));
+    EXPECT_EQ(f->slot(1).first, relay::kWaiting);
+    e->send(relay::kClose, {2});
+    ASSERT_TRUE(f->waitFor([&] { return f->slot(1).first == relay::kFull; }));
+    ASSERT_TRUE(f->waitFor([&] { return f->slot(2).first == relay::kFree; }));
+
     // The own name, and nobody, free the slot.
-    d->request(2, "dave");
-    ASSERT_TRUE(d->waitFor([&] { return d->slot(2).first == relay::kFree; }));
+    auto g = Named("gina");
+    g->request(2, "gina");
+    ASSERT_TRUE(g->waitFor([&] { return g->slot(2).first == relay::kFree; }));
+}
+
+// A path that died in silence: a peer that sends nothing (no ping, no frame)
+// for the idle time-out is dropped, its links close and its name is free for
+// its next login; a peer that pings is answered and stays.
+TEST_F(RelayTest, APeerThatFallsSilentIsDroppedAndItsNameFreedWhileOneThatPingsStays) {
+    video_relay::Options o;
+    o.idleTimeoutMs = 1000;
+    Start(o);
+    auto a = Named("alice");
+    auto b = Named("bob");
+    Link(*a, 1, *b);
+    QTimer pinger;
+    QObject::connect(&pinger, &QTimer::timeout, [&] { a->send(relay::kPing, {}); });
+    pinger.start(200);
+    ASSERT_TRUE(a->waitFor(relay::kPong));
+    EXPECT_TRUE(a->of(relay::kPong).back().body.empty());
+
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return b->closed(); }));
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(1).first == relay::kFree; }));
+    EXPECT_TRUE(QString::fromStdString(LogText())
+                    .contains(QRegularExpression("bob \\(127\\.0\\.0\\.1:\\d+\\) sent nothing for 1000 ms; connection closed\n")))
+        << LogText();
+    EXPECT_EQ(Logged(" sent nothing for "), 1) << LogText();
+    EXPECT_EQ(Logged("link alice slot 1 <-> bob slot 1 closed") + Logged("link bob slot 1 <-> alice slot 1 closed"), 1)
+        << LogText();
+    RelayPeer again(relay->port());
+    EXPECT_EQ(again.login("bob"), relay::kLoggedIn);
+
+    // alice, pinging, outlived two time-outs.
+    QTest::qWait(1200);
+    EXPECT_FALSE(a->closed());
+    EXPECT_GE(a->of(relay::kPong).size(), 5u);
 }
 
 TEST_F(RelayTest, ASlowReceiverSlowsTheSenderDownLosesItsOldestFramesAndRecovers) {
@@ -247,6 +315,9 @@ TEST_F(RelayTest, BadInputClosesThatPeerOnlyAndIsLogged) {
          "a message of 1002 bytes before the login (at most 66)"},
         {"a huge length before the login", false, huge, "a message of 262161 bytes before the login"},
         {"requests too often", true, requests(17), "requests more often than 4 a second"},
+        {"a ping with a body", true, msg(relay::kPing, {1}), "a ping of 1 bytes"},
+        {"a release without a name", true, msg(relay::kRelease, {1}), "a released name that is empty"},
+        {"a ping before the login", false, msg(relay::kPing, {}), "message type 8 before the login"},
     };
     auto a = Named("alice");
     auto b = Named("bob");

@@ -901,6 +901,12 @@ Outcome play(const Options& options) {
         // Whole lines only: one cut in two by the read counts with its end.
         if (serverLines.left(serverLines.lastIndexOf('\n') + 1).count(" out seat 0 DISCARD(2) ") < 4) return;
         if (firstFramesAfterStart(relayLog).size() < 12) return;
+        // A watcher must be at the table first (shown it by the server): once
+        // the relay is back, it asks for the players' streams too.
+        if (watching) {
+            const qsizetype at = serverLines.indexOf(QByteArray("watcher ") + kWatcherName + " of seat");
+            if (at < 0 || serverLines.indexOf(": snapshot ", at) < 0) return;
+        }
         relayRestart.stop();
         const double at = clock.elapsed() / 1000.0;
         ::kill(static_cast<pid_t>(relay.processId()), SIGTERM);

@@ -41,7 +41,7 @@ struct Options {
     double lateAnswerSeconds = 0;
     int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
     int cutWatcher = 0;        // with a watcher: cut its link this many times at random points of hands
-    bool restartRelay = false;   // with video: once frames flowed between every pair, restart the relay
+    bool restartRelay = false;   // with video: once frames flowed between every pair (and a watcher is at the table), restart the relay
 };
 
 // What became of the link cuts (Options::cutLinks): the first robot's client

@@ -1,10 +1,12 @@
-// video-relay --port P [--log FILE]
+// video-relay --port P [--log FILE] [--idle-timeout MS]
 //
 // Prints "listening P" once it listens (P is the port it got; --port 0 lets
 // the system choose). On SIGTERM or SIGINT it prints one line per direction
 // of a link that carried frames, "link A -> B: N frames, B bytes, D dropped"
 // (the totals of links closed long ago summed up in a last line, "links of
 // N more directions, closed: ..."), and exits with status 0.
+// --idle-timeout MS: how long a logged-in peer may send nothing before it is
+// dropped (tests shorten it).
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -28,7 +30,7 @@ void onSignal(int) {
 }
 
 int usage(const std::string& error) {
-    std::fprintf(stderr, "video-relay: %s\nusage: video-relay --port P [--log FILE]\n", error.c_str());
+    std::fprintf(stderr, "video-relay: %s\nusage: video-relay --port P [--log FILE] [--idle-timeout MS]\n", error.c_str());
     return 2;
 }
 
@@ -39,16 +41,21 @@ int main(int argc, char** argv) {
     video_relay::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--port" || a == "--log") && i + 1 >= argc) return usage(a + " needs a value");
+        if ((a == "--port" || a == "--log" || a == "--idle-timeout") && i + 1 >= argc) return usage(a + " needs a value");
         if (a == "--port") {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
             if (!end || *end != 0 || port < 0 || port > 65535) return usage("bad port " + std::string(argv[i]));
             options.port = static_cast<int>(port);
+        } else if (a == "--idle-timeout") {
+            char* end = nullptr;
+            const long ms = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != 0 || ms < 100 || ms > 3600000) return usage("bad idle time-out " + std::string(argv[i]));
+            options.idleTimeoutMs = static_cast<int>(ms);
         } else if (a == "--log") {
             options.logFile = argv[++i];
         } else if (a == "--help" || a == "-h") {
-            std::printf("usage: video-relay --port P [--log FILE]\n");
+            std::printf("usage: video-relay --port P [--log FILE] [--idle-timeout MS]\n");
             return 0;
         } else {
             return usage("unknown argument " + a);

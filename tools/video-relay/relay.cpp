@@ -297,6 +297,7 @@ void Relay::accept() {
         p->host = host;
         p->address = host + ":" + std::to_string(s->peerPort());
         p->connectedAt = clock_.elapsed();
+        p->heardAt = p->connectedAt;
         ++perHost_[host];
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         s->setReadBufferSize(kReadBeforeLogin);
@@ -325,6 +326,12 @@ void Relay::housekeeping() {
             late.push_back(p.get());
     for (Peer* p : late)
         drop(p, "sent no login within " + std::to_string(options_.loginTimeoutMs) + " ms; connection closed");
+    std::vector<Peer*> silent;
+    for (const auto& p : peers_)
+        if (p->loggedIn && !p->closing && now - p->heardAt >= options_.idleTimeoutMs && silent.size() < closedAtOnce)
+            silent.push_back(p.get());
+    for (Peer* p : silent)
+        drop(p, "sent nothing for " + std::to_string(options_.idleTimeoutMs) + " ms; connection closed");
     boundOutput();
     if (anonymous_.held > 0 && now - anonymous_.last >= 1000) {
         log(std::to_string(anonymous_.held) + " log lines about connections without a login held back");
@@ -444,6 +451,7 @@ void Relay::boundOutput() {
 void Relay::readFrom(Peer* p) {
     if (p->closing || !p->socket) return;
     const QByteArray data = p->socket->readAll();
+    if (!data.isEmpty()) p->heardAt = clock_.elapsed();
     p->reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     while (!p->closing) {
         if (!p->loggedIn && p->reader.announced() > kMaxBeforeLogin) {
@@ -529,9 +537,14 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         return !p->closing;
     }
     if (m.type != relay::kRequest && m.type != relay::kClose && m.type != relay::kFormat && m.type != relay::kParam &&
-        m.type != relay::kFrame && m.type != relay::kAck)
+        m.type != relay::kFrame && m.type != relay::kAck && m.type != relay::kPing && m.type != relay::kRelease)
         return bad(p, "unknown message type " + std::to_string(m.type)), false;
     if (!p->loggedIn) return bad(p, "message type " + std::to_string(m.type) + " before the login"), false;
+    if (m.type == relay::kPing) {
+        if (!b.empty()) return bad(p, "a ping of " + std::to_string(b.size()) + " bytes"), false;
+        send(p, relay::kPong, {});
+        return !p->closing;
+    }
     if (b.empty()) return bad(p, "message type " + std::to_string(m.type) + " without a slot"), false;
     const int slot = b[0];
     if (slot < 1 || slot >= static_cast<int>(p->slotTable.size()))
@@ -554,6 +567,18 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         if (b.size() != 1) return bad(p, "a close message of " + std::to_string(b.size()) + " bytes"), false;
         closeSlot(p, slot, true);
         break;
+    case relay::kRelease: {
+        // The link is given back only if the slot still holds it: the peer
+        // may have asked for someone else in the slot since it last heard.
+        const std::string name(b.begin() + 1, b.end());
+        if (!validName(name)) return bad(p, "a released name that is empty, longer than 64 bytes or holds control characters"), false;
+        if (!pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
+            return bad(p, "requests more often than " + std::to_string(static_cast<int>(options_.requestsPerSecond)) +
+                              " a second"),
+                   false;
+        if (p->slotTable[static_cast<std::size_t>(slot)].link && slotName(p, slot) == name) closeSlot(p, slot, true);
+        break;
+    }
     case relay::kFormat:
         if (b.size() - 1 > kMaxFormat) return bad(p, "a format of more than 4096 bytes"), false;
         if (!answerAllowed(p, slot)) return bad(p, "formats and parameters beyond the allowance of requests"), false;
@@ -668,8 +693,11 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     for (std::size_t i = 1; i < q->slotTable.size() && free == 0; ++i)
         if (!q->slotTable[i].link && q->slotTable[i].waitingFor.empty()) free = static_cast<int>(i);
     if (free == 0) {
-        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": refused, " + name +
-                    " has no free slot");
+        // The slot waits for one of the user's to come free: a link the user
+        // gives back (a peer it will not answer) goes to the next who asked.
+        s.waitingFor = name;
+        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": " + name +
+                    " has no free slot, waiting");
         sendSlot(p, slot);
         return;
     }
@@ -692,6 +720,13 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
     note(a, "link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
     sendSlot(a, slotA);
     sendSlot(b, slotB);
+    // One link per pair: another slot of either still waiting for the other is free again.
+    for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}})
+        for (std::size_t i = 1; i < p->slotTable.size(); ++i)
+            if (p->slotTable[i].waitingFor == q->name) {
+                p->slotTable[i].waitingFor.clear();
+                sendSlot(p, static_cast<int>(i));
+            }
     videoRequest(l, 1, code);
 }
 
@@ -724,8 +759,41 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
         retiredLinks_.push_back(std::move(*it));
         links_.erase(it);
         freeRetiredLater();
+        slotFreed(p->name);
+        slotFreed(other.peer->name);
     }
     if (tellOwner) sendSlot(p, slot);
+}
+
+// Served once the event that freed the slot has finished: the slot may be
+// taken again by the same handler (a request that moves a slot's link), and
+// a peer that goes is gone by then.
+void Relay::slotFreed(const std::string& name) {
+    if (std::find(freedNames_.begin(), freedNames_.end(), name) != freedNames_.end()) return;
+    freedNames_.push_back(name);
+    if (freedNames_.size() == 1) QMetaObject::invokeMethod(this, [this] { serveWaiting(); }, Qt::QueuedConnection);
+}
+
+void Relay::serveWaiting() {
+    std::vector<std::string> names;
+    names.swap(freedNames_);
+    for (const std::string& name : names) {
+        for (std::size_t k = 0; k < peers_.size(); ++k) {
+            Peer* b = named(name);
+            if (!b) break;
+            const auto free = std::find_if(b->slotTable.begin() + 1, b->slotTable.end(),
+                                           [](const Slot& s) { return !s.link && s.waitingFor.empty(); });
+            if (free == b->slotTable.end()) break;
+            Peer* q = peers_[k].get();
+            if (q == b || !q->loggedIn || q->closing) continue;
+            for (std::size_t s = 1; s < q->slotTable.size(); ++s) {
+                if (q->slotTable[s].waitingFor != name || q->slotTable[s].link) continue;
+                q->slotTable[s].waitingFor.clear();
+                request(q, static_cast<int>(s), name);
+                break;
+            }
+        }
+    }
 }
 
 void Relay::forward(Peer* p, int slot, uint8_t type, const Bytes& rest) {

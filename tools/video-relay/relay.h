@@ -49,6 +49,10 @@ struct Options {
     // New connections taken per tenth of a second at most.
     int acceptsPerTenth = 20;
     int loginTimeoutMs = 5000;
+    // A logged-in peer that sent nothing (not even its keep-alive ping) for
+    // this long is on a path that died in silence: it is dropped, and its
+    // name is free for its next login.
+    int idleTimeoutMs = relay::kRelaySilence;
     std::size_t partialBudget = 16u << 20;
     std::size_t outBudget = 32u << 20;
     // The log: per logged-in peer at most logBurst lines at once and
@@ -167,6 +171,7 @@ private:
         std::vector<Slot> slotTable;  // index 0 unused
         bool closing = false;
         qint64 connectedAt = 0;
+        qint64 heardAt = 0;         // when the peer's last bytes came
         std::size_t held = 0;       // the reader's bytes counted in held_
         std::size_t queuedTo = 0;   // bytes of frames waiting for this peer
         std::size_t flightTo = 0;   // bytes of frames written to this peer and not acknowledged
@@ -201,6 +206,9 @@ private:
     void request(Peer* p, int slot, const std::string& name);
     void linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code);
     void closeSlot(Peer* p, int slot, bool tellOwner);
+    // A slot of the named peer came free: requests waiting for one get it.
+    void slotFreed(const std::string& name);
+    void serveWaiting();
     void forward(Peer* p, int slot, uint8_t type, const relay::Bytes& rest);
     void frame(Peer* p, int slot, relay::Bytes&& frame);
     void ack(Peer* p, int slot);
@@ -238,6 +246,7 @@ private:
     QElapsedTimer clock_;
     QTimer housekeeping_;
     bool trimDue_ = false;
+    std::vector<std::string> freedNames_;  // peers with a slot that came free, until served
     qint64 trimmedAt_ = -1000;
     qint64 lastPeerFreed_ = 0;  // clock_ time a peer that went was last freed
     qint64 acceptWindow_ = -1000;
