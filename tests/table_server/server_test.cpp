@@ -1303,9 +1303,10 @@ TEST_F(TableServer, AWatcherWhoseLinkIsCutIsSentAgainWhatItMissed) {
     };
     const std::vector<std::function<bool(const Frame&)>> cuts = {
         nth(2, MSG_DISCARD), nth(1, MSG_DRAW), nth(1, MSG_SHOW_HAND), nth(1, MSG_HAND_START), nth(5, MSG_DISCARD)};
+    // Each cut is named before the link it falls on opens, so that it may
+    // fall on a frame sent again as well as on a new one.
+    eye.cutBefore = cuts[0];
     for (size_t k = 0; k < cuts.size(); ++k) {
-        seen = 0;
-        eye.cutBefore = cuts[k];
         ASSERT_TRUE(waitUntil([&] { return eye.cut; }, 20000)) << "cut " << k;
         eye.socket->abort();
         if (k + 1 == cuts.size()) {
@@ -1315,7 +1316,9 @@ TEST_F(TableServer, AWatcherWhoseLinkIsCutIsSentAgainWhatItMissed) {
                 EXPECT_EQ(reconnectWith(port, "eye", static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t & 0xFF)), 0);
         }
         const size_t answers = eye.answers.size();
+        seen = 0;
         eye.open(port, eye.reconnect());
+        eye.cutBefore = k + 1 < cuts.size() ? cuts[k + 1] : nullptr;
         ASSERT_TRUE(waitUntil([&] { return eye.answers.size() > answers; }, 5000)) << "cut " << k;
         EXPECT_EQ(valueOf(eye.answers.back(), 3), 1) << "cut " << k;
     }
