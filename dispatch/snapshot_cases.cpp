@@ -360,6 +360,10 @@ void OnTableSnapshot(session::MessageInfo& info) {
     layout::ClearTable();
     layout::ResetTableView();
     model::ResetHandState();
+    // The snapshot shows a hand under way: a watcher who joined in its
+    // middle is in it, so a link lost before its end is reconnected, as a
+    // player's is, rather than taken for the end of the table.
+    state.inGame = -1;
     // A snapshot starts a wall run of its own: the tiles in play are laid
     // from MJPOINT on again, and the seat frames are counted afresh.
     state.wallRunPos = 0;

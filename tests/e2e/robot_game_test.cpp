@@ -80,7 +80,9 @@ TEST(RobotGame, AWatcherJoinsDuringTheFirstHandAndFollowsTheGameToItsEnd) {
 TEST(RobotGame, AWatcherWhoseLinkIsCutCatchesUpWithTheHand) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    robot_game::Options options = robot_table::Options(dir, 2, 3);
+    // Seed 1 puts the first cut in the hand the watcher joined, before its
+    // end: a watcher shown a hand under way must come back into it too.
+    robot_game::Options options = robot_table::Options(dir, 2, 1);
     options.watchSeat = 2;
     options.cutWatcher = 3;
 

@@ -44,7 +44,7 @@ const char* const usage =
     "and nothing played for that seat by the server's time-out (one more line per\n"
     "game: link cuts of robot1 ...).\n"
     "--cut-watcher N (with --watch) cuts the watcher's link N times a game in the same\n"
-    "way, from the first hand it sees dealt; the game then also needs every cut taken\n"
+    "way, from the hand it is shown on; the game then also needs every cut taken\n"
     "back by a reconnect and, as always, the end of every hand it saw shown as the\n"
     "server has it (the watcher's line then counts the cuts).\n"
     "--restart-relay (with --video) stops the relay once frames flowed between\n"

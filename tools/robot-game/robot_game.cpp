@@ -128,10 +128,12 @@ void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 // part of it, and the link goes both ways, the answer lost with it.
 class LinkCutter {
 public:
-    LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome)
+    // answers: whether half of the cuts fall on the client's answers (a
+    // watcher sends none, so all of its cuts fall on the server's frames).
+    LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome, bool answers = true)
         : serverPort_(serverPort), outcome_(outcome), rng_(seed * 0x9E3779B97F4A7C15ULL + 31) {
         outcome_.wanted = cuts;
-        answerCuts_ = cuts / 2;
+        answerCuts_ = answers ? cuts / 2 : 0;
         // At least 40 frames of play reach a seat in a hand, many more in a
         // long one, and it answers at least 20 times (passes, discards, a
         // dealer bet): the gaps spread the cuts over the game's hands.
@@ -223,6 +225,7 @@ private:
                 inHand_ = true;  // the client's own deal
                 ownMask_ = byteOf(frame, 6);
             }
+            if (type == 40) inHand_ = true;  // a watcher shown a hand under way
             if (type == 4) betsOrHand_ = true;  // the hand start asks the dealer bets
             if (type == 15 || type == 9 || type == 17 || type == 16 || type == 22 || win) inHand_ = betsOrHand_ = false;
             const bool ofPlay = type == 2 || type == 5 || type == 6 || type == 7 || type == 10;
@@ -882,7 +885,7 @@ Outcome play(const Options& options) {
         cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
     if (options.watchSeat >= 0 && options.watchSeat <= 3 && options.cutWatcher > 0)
         watcherCutter = std::make_unique<LinkCutter>(port, options.cutWatcher, options.hands, options.seed + 0x5eed,
-                                                     outcome.watcher.cuts);
+                                                     outcome.watcher.cuts, false);
 
     // With restartRelay: once frames flowed between every pair and the first
     // hand is under way (a few discards in the server's log), the relay is
