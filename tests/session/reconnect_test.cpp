@@ -179,7 +179,7 @@ TEST_F(Reconnect, MovesQueuedDuringTheOutageFollowTheReconnectRequest) {
         };
         if (throughProxy) {
             state.proxyType = 5;
-            state.proxyServer = {"127.0.0.1", static_cast<int16_t>(proxy.port())};
+            state.proxyServer = {"127.0.0.1", proxy.port()};
         }
         platform::setTimeScale(20);
         server.closeClient();
