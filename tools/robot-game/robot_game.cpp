@@ -884,8 +884,10 @@ Outcome play(const Options& options) {
     if (options.cutLinks > 0)
         cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
     if (options.watchSeat >= 0 && options.watchSeat <= 3 && options.cutWatcher > 0)
-        watcherCutter = std::make_unique<LinkCutter>(port, options.cutWatcher, options.hands, options.seed + 0x5eed,
-                                                     outcome.watcher.cuts, false);
+        // The watcher joins the first hand partway (later on a busy
+        // machine): its cuts are spread as over one hand less.
+        watcherCutter = std::make_unique<LinkCutter>(port, options.cutWatcher, std::max(1, options.hands - 1),
+                                                     options.seed + 0x5eed, outcome.watcher.cuts, false);
 
     // With restartRelay: once frames flowed between every pair and the first
     // hand is under way (a few discards in the server's log), the relay is
