@@ -792,8 +792,9 @@ void watcherFrame(int index, const Frame& f) {
 // it took in, and is sent again every frame of play after that frame, with
 // the latest chat lines that fit beside them, in order, before anything new:
 // its table goes on from where it broke off, through the end of a hand it
-// missed too, however much the table chatted meanwhile. A watcher whose snapshot was due while
-// it was away (the deal came meanwhile) is shown the table now.
+// missed too, however much the table chatted meanwhile. A watcher whose
+// snapshot was due while it was away (the deal came meanwhile) is shown the
+// table now.
 bool acceptWatcherReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     const int index = watcherIndex(getText(f, 16, 16));
     if (index < 0 || state.phase == Phase::Done) return false;
