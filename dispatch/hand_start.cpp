@@ -90,8 +90,14 @@ void OnGameStart(session::MessageInfo&) {
     SeatByLoginNames();
 }
 
+// The start of the hand the client is already in, said again before its
+// deal (the server asks the dealer bet again after a reconnect, and a
+// watcher is told what its seat is told): the same dealer and dice, and no
+// deal and no end of the table since. Nothing of the hand is reset or
+// counted again; a player is asked its dealer bet again, a watcher has
+// nothing to answer.
 bool HandStartAskedAgain(const session::MessageInfo& info) {
-    if (state.betAskOpen == 0 || session::state.watchMode != 0) return false;
+    if (state.betAskOpen == 0 || state.betAskHand != session::state.juNum) return false;
     if (state.betAsk(0) != info.seat) return false;
     for (int i = 0; i <= 3; ++i)
         if (state.betAsk(i + 1) != info.value(i)) return false;
@@ -102,7 +108,7 @@ bool HandStartAskedAgain(const session::MessageInfo& info) {
 void OnHandStart(session::MessageInfo& info) {
     state.betAsk(0) = info.seat;
     for (int i = 0; i <= 3; ++i) state.betAsk(i + 1) = info.value(i);
-    state.betAskOpen = -1;
+    state.betAskOpen = 0;  // open once the hand number below is this hand's
     session::State& s = session::state;
     forms::MainForm& f = *forms::mainForm;
     f.Label3.setCaption("");
@@ -128,6 +134,8 @@ void OnHandStart(session::MessageInfo& info) {
     for (int i = 0; i <= 3; ++i) f.OK(i).setVisible(false);
     s.handOpen = -1;
     s.juNum = static_cast<int16_t>(s.juNum + 1);
+    state.betAskHand = s.juNum;
+    state.betAskOpen = -1;
     layout::ResetTableView();
     layout::AnimateWallBuilding();
     if (model::LoadResPicture(f.imgCircle, s.windPicId) == -1) {

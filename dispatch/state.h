@@ -40,9 +40,12 @@ struct State {
 
     // The hand start whose dealer bet is asked (seat mask, then the four
     // dice as the frame gave them), while betAskOpen is -1: from the hand
-    // start to its deal.
+    // start to its deal. betAskHand is the hand number it gave; every end of
+    // a table sets the hand number back to 0, so a hand start after a table
+    // that ended during the bets never passes for this one.
     platform::Array<int16_t, 0, 4> betAsk;
     int16_t betAskOpen = 0;
+    int16_t betAskHand = 0;
 
     // The voice assignment: the variants already given in this assignment
     // (-1 taken), and per relative seat the copy of its voice set that the

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "display/score.h"
 #include "display/state.h"
@@ -194,6 +196,76 @@ TEST_F(HandStartCase, WatcherTableIsResetBeforeTheWallIsBuilt) {
     EXPECT_TRUE(Form().Image3.visible());
 }
 
+// The sections of the results file, in order.
+std::vector<std::string> ResultsSections() {
+    std::ifstream in(display::ResultsFilePath());
+    std::vector<std::string> sections;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') sections.push_back(line);
+    }
+    return sections;
+}
+
+// The start of the hand a client is already in, said again before its deal
+// (the dealer bet asked again after a reconnect, which a watcher is told as
+// its seat is), counts no new hand: the hand number stays, and the hand's
+// board goes into the results file under that number. A hand start after a
+// table that ended during the bets starts a new hand, even with the same
+// dealer and dice. For a player and a watcher alike.
+TEST_F(HandStartCase, TheStartOfTheHandAlreadyInCountsNoNewHandUnlessTheTableEndedMeanwhile) {
+    enum class End { None, TableClosed, PlayerLeft };
+    const struct {
+        const char* what;
+        int16_t watchMode;
+        End end;
+    } cases[] = {
+        {"player, said again", 0, End::None},
+        {"watcher, said again", -1, End::None},
+        {"player, after the table closed", 0, End::TableClosed},
+        {"watcher, after the table closed", -1, End::TableClosed},
+        {"player, after another player left", 0, End::PlayerLeft},
+    };
+    const Bytes start = HandStart(kMask[1], 3, 4, 5, 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sent = 0;  // a new connection, a new receive ring
+        ends.clear();
+        ASSERT_TRUE(SeatPlayers());
+        session::state.watchMode = c.watchMode;
+        ASSERT_TRUE(Send(start));
+        ASSERT_EQ(session::state.juNum, 1);
+        ASSERT_TRUE(Send(DealerBet(kMask[2])));
+        if (c.end != End::None) {
+            if (c.end == End::TableClosed)
+                ASSERT_TRUE(Send(FrameBuilder(session::MSG_TABLE_CLOSED)));
+            else
+                ASSERT_TRUE(Send(FrameBuilder(session::MSG_CONTINUE).seat(0x0F & ~kMask[2]).value(3, 1)));
+            EXPECT_TRUE(ends.empty());
+            // Seated at a table again: the login reply and the game start.
+            session::state.recvOn = true;
+            Form().TimerBong.setEnabled(true);
+            ASSERT_TRUE(Send(FrameBuilder(session::MSG_LOGIN).value(3, 1).value(1, 8)));
+            ASSERT_TRUE(SeatPlayers());
+            session::state.watchMode = c.watchMode;
+            ASSERT_EQ(session::state.juNum, 0);
+        }
+        ASSERT_TRUE(Send(start));
+        EXPECT_EQ(session::state.juNum, 1);
+
+        // The hand is dealt and drawn: its board is stored as hand 1.
+        ASSERT_TRUE(Send(Deal(kMask[0], kOwnDeal)));
+        ASSERT_TRUE(Send({FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[0]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[1]),
+                          FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[2]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[3])}));
+        EXPECT_EQ(ResultsSections(), std::vector<std::string>{"[juNum:1]"});
+        ASSERT_GE(forms::heroForm->Num.listCount(), 1);
+        EXPECT_EQ(forms::heroForm->Num.list(forms::heroForm->Num.listCount() - 1), display::HistoryHandRow(1));
+        Form().Timer1.setEnabled(false);
+    }
+}
+
 // The last hand's boards, left open when the ready countdown sent the ready
 // message for the player, go away when the next hand starts, as a click on
 // the table puts them away: hidden, their lines kept.
@@ -206,7 +278,8 @@ TEST_F(HandStartCase, TheHandStartPutsTheLastHandsBoardsAway) {
         forms::heroForm->Num.addItem(display::HistoryHandRow(1));
         forms::scoreForm->show();
         forms::heroForm->show();
-        ASSERT_TRUE(Send(HandStart(kMask[0], 1, 2, 3, 4)));
+        // Another hand each time, not the same one said again.
+        ASSERT_TRUE(Send(HandStart(kMask[0], 1, 2, 3, watching ? 5 : 4)));
         EXPECT_FALSE(forms::scoreForm->visible());
         EXPECT_FALSE(forms::heroForm->visible());
         EXPECT_EQ(forms::scoreForm->State(0).listCount(), 1);

@@ -95,6 +95,7 @@ struct Client {
     int illegalSent = 0;
     bool cheatedThisHand = false;
     bool leaveAfterNextTurn = false;
+    bool holdReady = false;  // between hands, sends no ready (the test sends it)
     // The link is cut before the frame this holds for: that frame and every
     // later one on the link are lost to the seat (cut is set).
     std::function<bool(const Frame&)> cutBefore;
@@ -432,7 +433,7 @@ struct Client {
             ++scoreItems;
             break;
         case MSG_CONTINUE:
-            if ((valueOf(f, 3) & 0xFF) == 2 && mode != Mode::Silent) {
+            if ((valueOf(f, 3) & 0xFF) == 2 && mode != Mode::Silent && !holdReady) {
                 Frame ready = mine(MSG_CONTINUE);
                 setValue(ready, 3, 1);
                 send(ready);
@@ -991,6 +992,50 @@ const Client* seatWithMask(const std::vector<std::unique_ptr<Client>>& clients, 
     return nullptr;
 }
 
+// A watcher's link whose frames can be cut off: the frames it took in,
+// reconnect answers left out; the link goes before the frame the current cut
+// names, and opens again with a login or a reconnect.
+struct WatchLink {
+    std::string name = "eye";
+    std::unique_ptr<QTcpSocket> socket;
+    std::string inbox;
+    std::vector<Frame> taken, answers;
+    std::function<bool(const Frame&)> cutBefore;
+    bool cut = false;
+    void open(int port, const Frame& hello) {
+        if (socket) socket.release()->deleteLater();
+        socket = std::make_unique<QTcpSocket>();
+        inbox.clear();
+        cut = false;
+        QTcpSocket* s = socket.get();
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+            std::vector<Frame> got;
+            takeFrames(*s, inbox, got, [](const Frame&) {});
+            for (const Frame& f : got) {
+                if (cut) return;
+                if (frameType(f) == MSG_RECONNECT_RESULT) {
+                    answers.push_back(f);
+                    continue;
+                }
+                if (cutBefore && cutBefore(f)) {
+                    cut = true;
+                    cutBefore = nullptr;
+                    return;
+                }
+                taken.push_back(f);
+            }
+        });
+        s->connectToHost("127.0.0.1", static_cast<quint16>(port));
+        s->write(reinterpret_cast<const char*>(hello.data()), kFrameSize);
+    }
+    Frame reconnect() const {
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, name);
+        setToken(re, taken.back()[kTokenByte], taken.back()[kTokenByte + 1]);
+        return re;
+    }
+};
+
 // A seat's link is cut before frames the server sent it, which are lost:
 // its own draw (in the middle of the deal's draws and in play), another
 // seat's discard, its turn. Each time it comes back with the token of the
@@ -1251,47 +1296,7 @@ TEST_F(TableServer, AWatcherWhoseLinkIsCutIsSentAgainWhatItMissed) {
     Client& first = *clients.front();
     ASSERT_TRUE(waitUntil([&] { return first.count(MSG_DISCARD) >= 3; }, 20000));
 
-    // The frames it took in, reconnect answers left out; the link goes
-    // before the frame the current cut names.
-    struct Link {
-        std::unique_ptr<QTcpSocket> socket;
-        std::string inbox;
-        std::vector<Frame> taken, answers;
-        std::function<bool(const Frame&)> cutBefore;
-        bool cut = false;
-        void open(int port, const Frame& hello) {
-            if (socket) socket.release()->deleteLater();
-            socket = std::make_unique<QTcpSocket>();
-            inbox.clear();
-            cut = false;
-            QTcpSocket* s = socket.get();
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                std::vector<Frame> got;
-                takeFrames(*s, inbox, got, [](const Frame&) {});
-                for (const Frame& f : got) {
-                    if (cut) return;
-                    if (frameType(f) == MSG_RECONNECT_RESULT) {
-                        answers.push_back(f);
-                        continue;
-                    }
-                    if (cutBefore && cutBefore(f)) {
-                        cut = true;
-                        cutBefore = nullptr;
-                        return;
-                    }
-                    taken.push_back(f);
-                }
-            });
-            s->connectToHost("127.0.0.1", static_cast<quint16>(port));
-            s->write(reinterpret_cast<const char*>(hello.data()), kFrameSize);
-        }
-        Frame reconnect() const {
-            Frame re = makeFrame(MSG_RECONNECT, 0);
-            putText(re, 16, 16, "eye");
-            setToken(re, taken.back()[kTokenByte], taken.back()[kTokenByte + 1]);
-            return re;
-        }
-    } eye;
+    WatchLink eye;
     Frame login = makeFrame(MSG_LOGIN, 0);
     putText(login, 16, 16, "eye");
     eye.open(port, login);
@@ -1338,6 +1343,109 @@ TEST_F(TableServer, AWatcherWhoseLinkIsCutIsSentAgainWhatItMissed) {
          at = text.find("watcher eye reconnected: ", at + 1))
         ++replays;
     EXPECT_EQ(replays, cuts.size());
+}
+
+// A watcher's link is down while the table chats: 300 lines, far more than
+// a replay's room, while the table waits between hands for a seat's ready.
+// The link went before the end of the hand (the revealed hands, the
+// settlement): the watcher is still taken back with every frame of play it
+// missed and, of the chat, the latest lines, within the 100 frames a
+// client's receive ring has room for; the lines left out show as gaps in
+// its tokens, never a frame of play.
+TEST_F(TableServer, AWatchersLinkDownWhileTheOthersChatIsTakenBackWithNothingOfPlayLost) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    start({"--hands", "2", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "60", "--chat-seconds", "0.001",
+           "--watch", "eye:2", "--log", log});
+    WatchLink eye;
+    Frame login = makeFrame(MSG_LOGIN, 0);
+    putText(login, 16, 16, "eye");
+    eye.open(port, login);
+    ASSERT_TRUE(waitUntil([&] { return !eye.taken.empty(); }, 5000));
+    eye.cutBefore = [](const Frame& f) { return frameType(f) == MSG_SHOW_HAND; };
+    seatFour();
+    Client& held = *clients.front();
+    held.holdReady = true;
+    ASSERT_TRUE(waitUntil([&] { return eye.cut; }, 30000));
+    eye.socket->abort();
+    ASSERT_TRUE(waitUntil([&] { return held.count(MSG_CONTINUE) >= 1; }, 30000)) << "the first hand is over";
+    const Client* watched = seatWithMask(clients, 4);
+    ASSERT_NE(watched, nullptr);
+
+    // 100 lines from each of three seats, a line every few milliseconds.
+    int lines = 0;
+    QTimer talk;
+    talk.start(4);
+    QObject::connect(&talk, &QTimer::timeout, [&] {
+        if (lines >= 300) return;
+        Client& talker = *clients[static_cast<size_t>(lines % 3)];
+        Frame chat = talker.mine(MSG_CHAT);
+        putText(chat, 16, 200, "line " + std::to_string(lines));
+        talker.send(chat);
+        ++lines;
+    });
+    ASSERT_TRUE(waitUntil([&] { return watched->count(MSG_CHAT) >= 300; }, 30000)) << watched->count(MSG_CHAT);
+
+    eye.open(port, eye.reconnect());
+    ASSERT_TRUE(waitUntil([&] { return !eye.answers.empty(); }, 5000));
+    EXPECT_EQ(valueOf(eye.answers.back(), 3), 1) << "taken back";
+    auto tookLastLine = [&] {
+        return std::any_of(eye.taken.begin(), eye.taken.end(), [](const Frame& f) {
+            return frameType(f) == MSG_CHAT && getText(f, 16, 200) == "line 299";
+        });
+    };
+    EXPECT_TRUE(waitUntil(tookLastLine, 5000)) << "the latest line reached the watcher";
+    Frame ready = held.mine(MSG_CONTINUE);
+    setValue(ready, 3, 1);
+    held.send(ready);
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
+    expectHandsAgree(2);
+    const std::string text = logText(log);
+    EXPECT_EQ(text.find("time-out:"), std::string::npos);
+    const std::string note = "watcher eye reconnected: ";
+    const size_t at = text.find(note);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::atoi(text.c_str() + at + note.size()), static_cast<int>(kWatcherReplayFrames))
+        << "the frames of play it missed, and the latest chat lines filling the room left";
+
+    // Of play, the watcher took in what its seat was told from the snapshot
+    // (which follows the first wild tile) to the table's close, frame for
+    // frame; of chat, all but the oldest lines, whose tokens are missing.
+    ASSERT_GT(eye.taken.size(), 10u);
+    EXPECT_EQ(frameType(eye.taken[1]), MSG_TABLE_SNAPSHOT);
+    EXPECT_EQ(frameType(eye.taken.back()), MSG_TABLE_CLOSED) << "followed on to the end";
+    auto playOf = [](auto from, auto to) {
+        std::vector<Frame> play;
+        for (auto it = from; it != to; ++it)
+            if (frameType(*it) != MSG_CHAT) {
+                Frame f = *it;
+                setToken(f, 0, 0);
+                play.push_back(f);
+            }
+        return play;
+    };
+    const auto wild = std::find_if(watched->received.begin(), watched->received.end(),
+                                   [](const Frame& f) { return frameType(f) == MSG_WILD_TILE; });
+    ASSERT_NE(wild, watched->received.end());
+    const std::vector<Frame> seen = playOf(eye.taken.begin() + 10, eye.taken.end());
+    const std::vector<Frame> told = playOf(wild + 1, watched->received.end());
+    ASSERT_EQ(seen.size(), told.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i], told[i]) << "frame of play " << i << ": " << typeName(frameType(seen[i])) << " / "
+                                    << typeName(frameType(told[i]));
+    int missing = 0;
+    for (size_t i = 1; i < eye.taken.size(); ++i) {
+        const auto token = [](const Frame& f) { return static_cast<uint16_t>((f[kTokenByte] << 8) | f[kTokenByte + 1]); };
+        missing += static_cast<uint16_t>(token(eye.taken[i]) - token(eye.taken[i - 1])) - 1;
+    }
+    const int chatTaken = static_cast<int>(std::count_if(eye.taken.begin(), eye.taken.end(),
+                                                         [](const Frame& f) { return frameType(f) == MSG_CHAT; }));
+    EXPECT_GT(missing, 0) << "the oldest lines were left out";
+    EXPECT_EQ(missing + chatTaken, watched->count(MSG_CHAT)) << "only chat lines are missing";
 }
 
 // Seats that claim whatever they are offered, and one that answers nothing

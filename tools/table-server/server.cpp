@@ -89,15 +89,17 @@ uint16_t watcherToken(const Watcher& w, uint64_t n) {
     return static_cast<uint16_t>(((w.token[0] << 8) | w.token[1]) + n);
 }
 
-// Every frame to a watcher is kept (the last kWatcherReplayFrames) and
-// written while its link is up; one meant for it while it was away waits
-// there for its reconnect.
+template <class Owner>
+void keep(Owner& s, uint64_t n, const Frame& f);
+
+// Every frame to a watcher is kept (as a seat's, below) and written while
+// its link is up; one meant for it while it was away waits there for its
+// reconnect.
 void sendToWatcher(int index, Frame f) {
     Watcher& w = state.watchers[static_cast<size_t>(index)];
     const uint16_t token = watcherToken(w, w.framesSent++);
     setToken(f, static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token & 0xFF));
-    w.sentLast.push_back(f);
-    if (w.sentLast.size() > kWatcherReplayFrames) w.sentLast.pop_front();
+    keep(w, w.framesSent - 1, f);
     logFrame("out", watcherLabel(index), f);
     writeRaw(w.socket, f);
 }
@@ -119,16 +121,22 @@ void passOnToWatchers(int seat, const Frame& f) {
 uint16_t tokenOf(const Seat& s, uint64_t n) {
     return static_cast<uint16_t>(((s.token[0] << 8) | s.token[1]) + n);
 }
+uint16_t tokenOf(const Watcher& w, uint64_t n) { return watcherToken(w, n); }
 
-// Keeps frame n of the seat for a reconnect. Chat lines beyond what a replay
-// has room for go first, the oldest; frames of play only beyond the store's
-// bound, and then a reconnect from before the one dropped can no longer be
-// taken back.
-void keep(Seat& s, uint64_t n, const Frame& f) {
+// The frames one reconnect may send again.
+size_t replayRoom(const Seat&) { return kReplayFrames; }
+size_t replayRoom(const Watcher&) { return kWatcherReplayFrames; }
+
+// Keeps frame n of the seat (or watcher) for a reconnect. Chat lines beyond
+// what a replay has room for go first, the oldest; frames of play only
+// beyond the store's bound, and then a reconnect from before the one
+// dropped can no longer be taken back.
+template <class Owner>
+void keep(Owner& s, uint64_t n, const Frame& f) {
     const bool chat = frameType(f) == MSG_CHAT;
     s.sentLast.push_back({n, f, chat});
     ++(chat ? s.keptChat : s.keptPlay);
-    if (s.keptChat > kReplayFrames) {
+    if (s.keptChat > replayRoom(s)) {
         const auto oldest = std::find_if(s.sentLast.begin(), s.sentLast.end(), [](const Seat::Kept& k) { return k.chat; });
         s.sentLast.erase(oldest);
         --s.keptChat;
@@ -145,7 +153,8 @@ void keep(Seat& s, uint64_t n, const Frame& f) {
     }
 }
 
-void forgetKept(Seat& s) {
+template <class Owner>
+void forgetKept(Owner& s) {
     s.sentLast.clear();
     s.keptPlay = s.keptChat = 0;
     s.keptFrom = s.framesSent;
@@ -161,12 +170,13 @@ void sendTo(int seat, Frame f) {
     passOnToWatchers(seat, f);
 }
 
-// The frames to send the seat again after the one whose token a reconnect
-// echoes, in order: every frame of play after it and the latest chat lines
-// that fit beside them. False when that token names no frame that can be
-// gone on from (never sent, too long ago, or more frames of play after it
-// than a replay may carry).
-bool framesAfter(const Seat& s, uint8_t a, uint8_t b, std::vector<Frame>& replay, uint64_t& from) {
+// The frames to send the seat (or watcher) again after the one whose token
+// a reconnect echoes, in order: every frame of play after it and the latest
+// chat lines that fit beside them. False when that token names no frame
+// that can be gone on from (never sent, too long ago, or more frames of
+// play after it than a replay may carry).
+template <class Owner>
+bool framesAfter(const Owner& s, uint8_t a, uint8_t b, std::vector<Frame>& replay, uint64_t& from) {
     if (s.framesSent == 0) return false;
     const uint16_t last = tokenOf(s, s.framesSent - 1);
     const uint16_t after = static_cast<uint16_t>(last - ((a << 8) | b));
@@ -176,8 +186,9 @@ bool framesAfter(const Seat& s, uint8_t a, uint8_t b, std::vector<Frame>& replay
     size_t play = 0, chat = 0;
     for (const Seat::Kept& k : s.sentLast)
         if (k.number >= from) ++(k.chat ? chat : play);
-    if (play > kReplayFrames) return false;
-    size_t skipChat = chat > kReplayFrames - play ? chat - (kReplayFrames - play) : 0;
+    const size_t room = replayRoom(s);
+    if (play > room) return false;
+    size_t skipChat = chat > room - play ? chat - (room - play) : 0;
     replay.clear();
     for (const Seat::Kept& k : s.sentLast) {
         if (k.number < from) continue;
@@ -733,7 +744,7 @@ void acceptWatcher(QTcpSocket* socket, Connection& conn, const Frame& f, int ind
     w.following = false;
     // A new session: nothing of an earlier one is sent again, and its
     // tokens go on from where they were, so an old one names nothing.
-    w.sentLast.clear();
+    forgetKept(w);
     conn.watcher = index;
     Frame r = makeFrame(MSG_LOGIN, 0);
     setValue(r, 3, 1);
@@ -777,28 +788,20 @@ void watcherFrame(int index, const Frame& f) {
     }
 }
 
-// How many frames the watcher was sent after the one whose token a
-// reconnect echoes; -1 when that token names no frame that can be sent
-// again from there (never sent, or too long ago).
-int watcherFramesAfter(const Watcher& w, uint8_t a, uint8_t b) {
-    if (w.framesSent == 0) return -1;
-    const uint16_t last = watcherToken(w, w.framesSent - 1);
-    const uint16_t after = static_cast<uint16_t>(last - ((a << 8) | b));
-    if (after >= w.framesSent || after > w.sentLast.size()) return -1;
-    return after;
-}
-
 // A watcher whose link dropped comes back with the token of the last frame
-// it took in, and is sent again everything after that frame, in order,
-// before anything new: its table goes on from where it broke off, through
-// the end of a hand it missed too. A watcher whose snapshot was due while
-// it was away (the deal came meanwhile) is shown the table now.
+// it took in, and is sent again every frame of play after that frame, with
+// the latest chat lines that fit beside them, in order, before anything new:
+// its table goes on from where it broke off, through the end of a hand it
+// missed too, however much the table chatted meanwhile. A watcher whose
+// snapshot was due while it was away (the deal came meanwhile) is shown the
+// table now.
 bool acceptWatcherReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
     const int index = watcherIndex(getText(f, 16, 16));
     if (index < 0 || state.phase == Phase::Done) return false;
     Watcher& w = state.watchers[static_cast<size_t>(index)];
-    const int lost = watcherFramesAfter(w, f[kTokenByte], f[kTokenByte + 1]);
-    if (lost < 0) return false;
+    std::vector<Frame> replay;
+    uint64_t from = 0;
+    if (!framesAfter(w, f[kTokenByte], f[kTokenByte + 1], replay, from)) return false;
     const bool following = w.following;
     if (w.socket && w.socket != socket) closeWatcherSocket(index);
     w.socket = socket;
@@ -811,10 +814,10 @@ bool acceptWatcherReconnect(QTcpSocket* socket, Connection& conn, const Frame& f
     setToken(r, f[kTokenByte], f[kTokenByte + 1]);
     logFrame("out", watcherLabel(index), r);
     writeRaw(socket, r);
-    logLine("watcher " + w.name + " reconnected: " + std::to_string(lost) + " frames sent again");
-    for (size_t i = w.sentLast.size() - static_cast<size_t>(lost); i < w.sentLast.size(); ++i) {
-        logFrame("out", watcherLabel(index), w.sentLast[i]);
-        writeRaw(socket, w.sentLast[i]);
+    logLine("watcher " + w.name + " reconnected: " + std::to_string(replay.size()) + " frames sent again");
+    for (const Frame& again : replay) {
+        logFrame("out", watcherLabel(index), again);
+        writeRaw(socket, again);
     }
     if (!w.following && tableToShow()) sendSnapshot(index);
     return true;

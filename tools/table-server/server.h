@@ -94,7 +94,13 @@ struct Watcher {
     // from these two bytes, so that a reconnect says where its stream broke.
     uint8_t token[2] = {0, 0};
     uint64_t framesSent = 0;     // frames sent to the watcher (or meant for it while it was away)
-    std::deque<Frame> sentLast;  // the last kWatcherReplayFrames of them, to send again after a reconnect
+    // What a reconnect is sent again from, kept as a seat's is: the frames
+    // of play from frame number keptFrom on, at most kKeptFrames, and the
+    // last kWatcherReplayFrames chat lines among them, so that a table's
+    // chat never pushes out what the watcher needs of play.
+    std::deque<Seat::Kept> sentLast;
+    uint64_t keptFrom = 0;
+    size_t keptPlay = 0, keptChat = 0;
     bool following = false;  // the snapshot went out: the seat's frames are passed on
 };
 
@@ -146,11 +152,12 @@ constexpr size_t kWallReserve = 16;
 // Chat lines it missed fill what room the frames of play leave, the latest
 // ones; a reconnect that would need more frames of play is refused.
 constexpr size_t kReplayFrames = 100;
-// The same for a watcher: what it missed while its link was down goes again,
-// in order; a reconnect that names an older frame is refused.
+// The same for a watcher: every frame of play it missed while its link was
+// down goes again, in order, with the latest chat lines that fit beside
+// them; a reconnect that would need more frames of play is refused.
 constexpr size_t kWatcherReplayFrames = 100;
-// The frames of play a seat's store keeps: more than a whole hand sends a
-// seat (every tile of the wall drawn, discarded, offered and claimed, the
+// The frames of play a seat's (or a watcher's) store keeps: more than a
+// whole hand sends a seat (every tile of the wall drawn, discarded, offered and claimed, the
 // deal, the reveal and the settlement), so that what a reconnect within a
 // hand needs is always there, chat or not, and the store stays bounded.
 constexpr size_t kKeptFrames = 1024;
