@@ -225,12 +225,13 @@ void RequestSeatVideo(int16_t r) {
         if (p.userName(slot) != name && p.userState(k) <= 0) slot = k;
     }
     // No slot holds the player and none is free (a peer who sits at no
-    // seat gave way above): the slot table lags the relay's. Every slot
-    // holds one of the two other players then, one of them in two slots,
-    // and the relay keeps one link per pair: one of the two is about to
-    // come free. That is the one whose link the relay reported, not the one
-    // just asked for, whose request the relay takes first and which moves
-    // the link there. Asking nobody here left the pair without video.
+    // seat gave way above): every slot holds another seated player. At a
+    // table of four one of the two others is then in two slots, for the
+    // slot table lags the relay's, and the relay keeps one link per pair:
+    // one of the two is about to come free. That is the one whose link the
+    // relay reported, not the one just asked for, whose request the relay
+    // takes first and which moves the link there. Asking nobody here left
+    // the pair without video.
     if (p.userName(slot) != name && p.userState(slot) > 0) {
         int16_t twin = 0;
         for (int16_t k = 1; k <= p.userCount(); ++k) {
