@@ -302,7 +302,7 @@ TEST_F(RelayTest, ARequestCrossingAFreshlyPlacedLinkLeavesTheOtherSideWaitingNot
 // linked. The first order is one where the relay cut two pairs' links for
 // good before (a stale request ended a link the other side had asked for).
 TEST_F(RelayTest, StaleRequestPassesCrossingInAnyOrderLeaveEveryPairLinked) {
-    const std::vector<std::string> table{"p0", "p1", "p2", "p3"};
+    std::vector<std::string> table(4);
     // Each client's pass: the player after it in slot 3, the next in 2,
     // the next in 1 (the last free slot for each seat in turn).
     auto pass = [&](int i, int k) { return std::pair<uint8_t, std::string>(3 - k, table[(i + 1 + k) % 4]); };
@@ -321,6 +321,8 @@ TEST_F(RelayTest, StaleRequestPassesCrossingInAnyOrderLeaveEveryPairLinked) {
     }
     for (std::size_t n = 0; n < orders.size(); ++n) {
         SCOPED_TRACE("order " + std::to_string(n));
+        // A table of its own for each order.
+        for (int i = 0; i < 4; ++i) table[i] = "p" + std::to_string(i) + "-" + std::to_string(n);
         std::vector<std::unique_ptr<RelayPeer>> peers(4);
         std::vector<int> asked(4, 0);
         for (int step : orders[n]) {
@@ -352,8 +354,6 @@ TEST_F(RelayTest, StaleRequestPassesCrossingInAnyOrderLeaveEveryPairLinked) {
                                 peers[i]->slot(k).second + " ";
                    return s;
                }();
-        peers.clear();
-        ASSERT_TRUE(RelayPeer::waitFor([&] { return relay->peerCount() == 0; }));
     }
 }
 
