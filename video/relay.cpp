@@ -1,6 +1,8 @@
 #include "video/relay.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 
 #include "model/debug_log.h"
 #include "model/state.h"
@@ -121,15 +123,24 @@ void MakeRoomFor(int16_t r) {
     p.releaseLink(giving);
 }
 
+// Up to this share of a pause is added at random, seeded from the clock at
+// the first use.
+int32_t ReloginJitter(int32_t pause) {
+    static std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<int32_t>(0, pause / reloginJitterShare)(random);
+}
+
 // The relay was lost (or refused the name): the next attempt comes after a
-// pause that grows with each one that fails.
+// pause that grows with each one that fails. A relay that restarts loses
+// every client at once: the jitter spreads their logins, and with them
+// their request passes, which would otherwise reach the relay together.
 void ArmRelogin() {
     if (state.relayName.empty()) return;
     state.reloginPause =
         state.reloginPause == 0 ? firstReloginPause : std::min(state.reloginPause * 2, longestReloginPause);
     platform::Timer& t = forms::mainForm->Timer_Relay;
     t.setEnabled(false);
-    t.setInterval(state.reloginPause);
+    t.setInterval(state.reloginPause + ReloginJitter(state.reloginPause));
     t.setEnabled(true);
 }
 
@@ -186,11 +197,15 @@ void Timer_Relay_Timer() {
 
 void CloseLink(int16_t slot) { Link().closeLink(slot); }
 
+// Given back, not closed: by the time the relay reads it the slot may hold
+// another link (a newcomer's, or one of a peer that waited for a free slot
+// of this client's), which a close would cut. A release names the leaver,
+// and also ends a wait for him.
 void CloseLinksOf(const std::string& name) {
     if (name.empty()) return;
     platform::P2PSocket& p = Link();
     for (int16_t k = 1; k <= p.userCount(); ++k)
-        if (p.userName(k) == name) p.closeLink(k);
+        if (p.userName(k) == name) p.releaseLink(k);
 }
 
 void RequestSeatVideo(int16_t r) {
@@ -208,6 +223,28 @@ void RequestSeatVideo(int16_t r) {
             break;
         }
         if (p.userName(slot) != name && p.userState(k) <= 0) slot = k;
+    }
+    // No slot holds the player and none is free (a peer who sits at no
+    // seat gave way above): every slot holds another seated player. At a
+    // table of four one of the two others is then in two slots, for the
+    // slot table lags the relay's, and the relay keeps one link per pair:
+    // one of the two is about to come free. That is the one whose link the
+    // relay reported, not the one just asked for, whose request the relay
+    // takes first and which moves the link there. Asking nobody here left
+    // the pair without video.
+    if (p.userName(slot) != name && p.userState(slot) > 0) {
+        int16_t twin = 0;
+        for (int16_t k = 1; k <= p.userCount(); ++k) {
+            const std::string held = p.userName(k);
+            bool twice = false;
+            for (int16_t j = 1; j <= p.userCount() && !held.empty(); ++j)
+                if (j != k && p.userName(j) == held) twice = true;
+            if (twice && (twin == 0 || p.userState(k) > p.userState(twin))) twin = k;
+        }
+        if (twin != 0) {
+            p.requestVideo(twin, name);
+            return;
+        }
     }
     if (p.userState(slot) < linkUp && slot <= p.userCount()) p.requestVideo(slot, name);
 }

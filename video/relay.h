@@ -59,7 +59,8 @@ void RelayLogin(const std::string& host, int32_t port, int16_t userCount, const 
 void RelayLogout();
 // Closes the peer link of the relay slot (1 to the slot count).
 void CloseLink(int16_t slot);
-// Closes every slot whose peer is the named user (nothing for an empty name).
+// Gives back every slot whose peer is the named user, naming him (nothing
+// for an empty name).
 void CloseLinksOf(const std::string& name);
 // Asks for the stream of the player just seated at relative seat r, once the
 // request pass after the login has run; before that the pass asks for them.
@@ -69,6 +70,8 @@ void RequestSeatVideo(int16_t r);
 // the first, and the longest the pauses grow to.
 constexpr int32_t firstReloginPause = 3000;
 constexpr int32_t longestReloginPause = 30000;
+// Each pause is drawn between itself and a quarter more (this divisor).
+constexpr int32_t reloginJitterShare = 4;
 
 // The relay login timer: while the client sits at the table, logs in to the
 // relay again.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "dispatch/dispatcher.h"
 #include "model/debug_log.h"
@@ -243,27 +244,35 @@ TEST_F(VideoLink, PaneTimersDrawOnlyWhileTheStripShowsAndDrawEmptyFramesToo) {
     EXPECT_EQ(w.vshow1(3).shownCount(), 1);
 }
 
-// A leaver's links close by name, whatever slots hold it; leaving the table
-// closes slots 1 to 3 and empties the frames.
+// A leaver's links go back by his name, whatever slots hold him (a release,
+// not a close: the relay may have put a newcomer's link in the slot by
+// now, which a close would cut), and so does a slot waiting for him;
+// leaving the table closes slots 1 to 3 and empties the frames.
 TEST_F(VideoLink, LinksCloseByTheLeaversNameAndAllGoWhenTheTableIsLeft) {
     Slot(1, 15, "top");
-    Slot(2, 15, "right");
+    Slot(2, 1, "right");
     Slot(3, 15, "left");
     PeerFrame(3, Picture(Qt::red, "l"));
     ASSERT_TRUE(f().vshow1(1).visible());
     Play(FrameBuilder(session::MSG_PLAYER_LEFT).text(16, "left"));
-    ASSERT_TRUE(relay.waitFor(relay::kClose));
+    ASSERT_TRUE(relay.waitFor(relay::kRelease));
     Settle();
-    EXPECT_EQ(ClosesSent(), std::vector<int>{3});
+    EXPECT_EQ(ReleasesSent(), (Requests{{3, "left"}}));
+    EXPECT_TRUE(ClosesSent().empty());
     EXPECT_EQ(link().userState(3), 0);
+    Play(FrameBuilder(session::MSG_PLAYER_LEFT).text(16, "right"));
+    ASSERT_TRUE(relay.waitFor(relay::kRelease, 2));
+    Settle();
+    EXPECT_EQ(ReleasesSent(), (Requests{{3, "left"}, {2, "right"}})) << "the wait for him ends too";
+    EXPECT_TRUE(ClosesSent().empty());
     EXPECT_EQ(link().userState(1), 15) << "seat 1's number is not the leaver's slot";
     EXPECT_FALSE(f().vshow1(1).visible());
     EXPECT_FALSE(video::state.paneShown(1));
 
     PeerFrame(1, Picture(Qt::red, "t"));
     session::LeaveTable();
-    ASSERT_TRUE(relay.waitFor(relay::kClose, 4));
-    EXPECT_EQ(ClosesSent(), (std::vector<int>{3, 1, 2, 3}));
+    ASSERT_TRUE(relay.waitFor(relay::kClose, 3));
+    EXPECT_EQ(ClosesSent(), (std::vector<int>{1, 2, 3}));
     for (int16_t n = 1; n <= 3; ++n) EXPECT_TRUE(video::state.seatFrame(n).empty());
 }
 
@@ -286,6 +295,7 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
         const char* what;
         std::vector<std::tuple<uint8_t, uint8_t, std::string>> setup;
         Requests expected;
+        const char* third = "";  // the player at the third seat
     };
     const Case cases[] = {
         {"held in slot 3 while linking", {{1, 0, ""}, {2, 0, ""}, {3, 5, "right"}}, {{3, "right"}}},
@@ -300,10 +310,19 @@ TEST_F(VideoLink, ANewcomerIsAskedForOnceThePassHasRun) {
          {{1, "right"}}},
         {"nothing free, every other slot a seated player's", {{1, 15, "left"}, {2, 15, "q"}, {3, 5, "right"}},
          {{3, "right"}}},
+        // The table lags the relay's: a player in two slots, one the own
+        // request just sent, the other the link the relay reported before
+        // that request moves it. The reported one is about to be free;
+        // asking nobody left the pair without video.
+        {"nothing free, a player twice: the slot the relay reported him in",
+         {{1, 1, "third"}, {2, 15, "left"}, {3, 15, "third"}}, {{3, "right"}}, "third"},
+        {"nothing free, the one other player in every slot: the first reported",
+         {{1, 1, "left"}, {2, 12, "left"}, {3, 15, "left"}}, {{3, "right"}}},
     };
     video::state.videoAsked = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        model::state.table.custom(3).name = c.third;
         for (const auto& [s, st, name] : c.setup) Slot(s, st, name);
         relay.forget();
         video::RequestSeatVideo(2);
@@ -395,11 +414,11 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     };
     EXPECT_EQ(count("stream request from \"stranger\" refused"), 1) << text;
     EXPECT_EQ(count("stream request from \"top\" refused"), 1) << text;
-    // The leaver's link is closed, by name; the refused one stays while the
-    // top seat is free, for its peer may be a player this client has not
-    // been told of yet.
-    EXPECT_EQ(ClosesSent(), std::vector<int>{2});
-    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
+    // The leaver's link is given back, by name; the refused one stays while
+    // the top seat is free, for its peer may be a player this client has
+    // not been told of yet.
+    EXPECT_TRUE(ClosesSent().empty());
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}, {2, "top"}}));
 
     // A "stranger" asks in slot 1 and turns out to be the top seat's new
     // player: the next frame goes to him.
@@ -411,7 +430,7 @@ TEST_F(VideoLink, TheCameraGoesOnlyToPlayersSeatedAtThisTable) {
     f().vcap1.onFrameCaptured(later);
     ASSERT_TRUE(relay.waitFor([&] { return relay.sent(relay::kFrame, 1).size() == 1; }));
     EXPECT_EQ(relay.sent(relay::kFrame, 1), std::vector<Bytes>{later});
-    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}}));
+    EXPECT_EQ(ReleasesSent(), (Requests{{1, "stranger"}, {2, "top"}}));
 }
 
 // A refused stream request's link is kept while its peer may be a player
@@ -669,21 +688,34 @@ TEST_F(VideoLink, TheLinkLogsInAgainAfterTheRelayIsLostAndAsksForEverySeatAgain)
     EXPECT_EQ(RequestsSent(), all);
 }
 
-// The pauses between attempts: 3 s, then twice the last, up to 30 s; back to
-// 3 s once logged in. Away from the table the timer only waits on.
+// The pauses between attempts: 3 s, then twice the last, up to 30 s, each
+// with up to a quarter more at random (the clients of a relay that
+// restarted do not all come back at once); back to 3 s once logged in.
+// Away from the table the timer only waits on.
 TEST_F(VideoLink, AttemptsToLogInAgainComeAfterGrowingPausesAndOnlyAtTheTable) {
     forms::MainForm& w = f();
-    std::vector<int> pauses;
-    for (int i = 0; i < 6; ++i) {
+    const int bases[] = {3000, 6000, 12000, 24000, 30000, 30000};
+    for (int base : bases) {
         video::P2PSocket1_StateChanged(platform::p2pDisconnected);
-        pauses.push_back(w.Timer_Relay.interval());
+        EXPECT_GE(w.Timer_Relay.interval(), base);
+        EXPECT_LE(w.Timer_Relay.interval(), base + base / 4);
     }
-    EXPECT_EQ(pauses, (std::vector<int>{3000, 6000, 12000, 24000, 30000, 30000}));
     EXPECT_TRUE(w.Timer_Relay.enabled());
     video::P2PSocket1_StateChanged(platform::p2pLoggedIn);
     EXPECT_FALSE(w.Timer_Relay.enabled());
     video::P2PSocket1_StateChanged(platform::p2pRefused);
-    EXPECT_EQ(w.Timer_Relay.interval(), 3000);
+    EXPECT_GE(w.Timer_Relay.interval(), 3000);
+    EXPECT_LE(w.Timer_Relay.interval(), 3750);
+    // The first pause after each of a run of losses: not one and the same.
+    std::set<int> firsts;
+    for (int i = 0; i < 16; ++i) {
+        video::P2PSocket1_StateChanged(platform::p2pLoggedIn);
+        video::P2PSocket1_StateChanged(platform::p2pDisconnected);
+        ASSERT_GE(w.Timer_Relay.interval(), 3000);
+        ASSERT_LE(w.Timer_Relay.interval(), 3750);
+        firsts.insert(w.Timer_Relay.interval());
+    }
+    EXPECT_GT(firsts.size(), 1u) << "no jitter";
 
     session::state.recvOn = false;  // the table was left
     video::Timer_Relay_Timer();

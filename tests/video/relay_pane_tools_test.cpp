@@ -74,7 +74,9 @@ TEST_F(PaneToolsOverRelay, EachFrameIsDecodedOnceWhereverItIsDrawn) {
     forms::MainForm& w = f();
     f().show();
     Slot(2, 15, "top");
-    const Bytes first = Picture(Qt::darkBlue, "1"), second = Picture(Qt::darkRed, "2");
+    // Pictures no other test draws: the decoded frames kept for drawing
+    // again outlive a test, and one of another test's would be found there.
+    const Bytes first = Picture(Qt::darkBlue, "once 1"), second = Picture(Qt::darkRed, "once 2");
     long decoded = platform::framesDecoded();
     PeerFrame(2, first);
     ASSERT_TRUE(testsupport::RelayStream::waitFor(

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "relay.h"
 #include "tests/support/relay_script.h"
@@ -241,6 +242,254 @@ TEST_F(RelayTest, ASlowReceiverSlowsTheSenderDownLosesItsOldestFramesAndRecovers
               (std::vector<Bytes>{{0}, {1}, {2}, {3}, {8}, {9}, {10}, {11}}));
     ASSERT_TRUE(a->waitFor([&] { return a->slot(1).first == relay::kFull; }));
     EXPECT_EQ(relay->linkLines().at(0), "link alice -> bob: 8 frames, 8 bytes, 4 dropped");
+}
+
+// A peer picks the slot for a request from its own slot table, which lags
+// the relay's: the relay may have put a link the other side asked for in
+// that slot meanwhile. The request does not end it silently: that side's
+// slot waits for the requester, and is linked again at once when the
+// requester has a free slot, or as soon as one comes free.
+TEST_F(RelayTest, ARequestCrossingAFreshlyPlacedLinkLeavesTheOtherSideWaitingNotDark) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    auto c = Named("carol");
+    auto d = Named("dave");
+    auto e = Named("erin");
+    // carol asks for alice: the link goes to alice's slot 1. alice, not
+    // having heard of it, asks for bob in slot 1.
+    c->request(3, "alice");
+    ASSERT_TRUE(c->waitFor([&] { return c->slot(3).first == relay::kFull; }));
+    EXPECT_EQ(a->slot(1).second, "carol");
+    a->request(1, "bob");
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(1) == std::pair<int, std::string>{relay::kFull, "bob"}; }));
+    // alice has a free slot: carol is linked again in it, and alice asked.
+    ASSERT_TRUE(c->waitFor([&] { return c->slot(3) == std::pair<int, std::string>{relay::kFull, "alice"}; }))
+        << c->slot(3).first << " " << c->slot(3).second;
+    ASSERT_TRUE(a->waitFor(relay::kVideoRequest, 2));
+    EXPECT_EQ(a->slot(2), (std::pair<int, std::string>{relay::kFull, "carol"}));
+    EXPECT_EQ(a->of(relay::kVideoRequest).back().body, (Bytes{2, relay::kAskFresh}));
+    EXPECT_EQ(Logged("link alice slot 1 <-> carol slot 3 closed, carol waits for alice"), 1) << LogText();
+
+    // alice's stale table again: she asks for dave in slot 2 and erin in
+    // slot 3, where the relay put carol's link and nothing. Every slot of
+    // hers taken, carol waits (state 1) until one comes free.
+    a->request(2, "dave");
+    a->request(3, "erin");
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(3) == std::pair<int, std::string>{relay::kFull, "erin"}; }));
+    ASSERT_TRUE(c->waitFor([&] { return c->slot(3) == std::pair<int, std::string>{relay::kWaiting, "alice"}; }));
+    QTest::qWait(50);
+    EXPECT_EQ(c->slot(3).first, relay::kWaiting);
+    a->send(relay::kRelease, relay::slotBody(3, relay::textBytes("erin")));
+    ASSERT_TRUE(c->waitFor([&] { return c->slot(3) == std::pair<int, std::string>{relay::kFull, "alice"}; }));
+    EXPECT_EQ(a->slot(3), (std::pair<int, std::string>{relay::kFull, "carol"}));
+    EXPECT_EQ(e->slot(1).first, relay::kFree);
+
+    // A link only the requester asked for is the requester's to end: the
+    // other side's slot is free (it would ask again if it wanted it).
+    b->request(3, "erin");
+    ASSERT_TRUE(e->waitFor([&] { return e->slot(1) == std::pair<int, std::string>{relay::kFull, "bob"}; }));
+    b->request(3, "dave");
+    ASSERT_TRUE(e->waitFor([&] { return e->slot(1).first == relay::kFree; }));
+    QTest::qWait(50);
+    EXPECT_EQ(e->slot(1).first, relay::kFree);
+    EXPECT_FALSE(a->closed() || b->closed() || c->closed() || d->closed() || e->closed());
+}
+
+// After a relay restart each client logs in and sends its whole request
+// pass at once, chosen from a slot table that is empty (its slots went with
+// the relay) while the relay places the others' requests in its slots. In
+// any order the passes reach the relay, every pair of the table ends
+// linked. The first order is one where the relay cut two pairs' links for
+// good before (a stale request ended a link the other side had asked for).
+TEST_F(RelayTest, StaleRequestPassesCrossingInAnyOrderLeaveEveryPairLinked) {
+    std::vector<std::string> table(4);
+    // Each client's pass: the player after it in slot 3, the next in 2,
+    // the next in 1 (the last free slot for each seat in turn).
+    auto pass = [&](int i, int k) { return std::pair<uint8_t, std::string>(3 - k, table[(i + 1 + k) % 4]); };
+    // -1 - i: client i logs in; i: its next request.
+    const std::vector<int> found{-3, -4, -2, 2, 2, 3, 3, -1, 3, 0, 2, 1, 1, 0, 1, 0};
+    std::vector<std::vector<int>> orders{found};
+    std::mt19937 random(38);
+    for (int n = 0; n < 15; ++n) {
+        std::vector<int> left{4, 4, 4, 4}, order;
+        while (order.size() < 16) {
+            const int i = static_cast<int>(random() % 4);
+            if (left[i] == 0) continue;
+            order.push_back(left[i]-- == 4 ? -1 - i : i);
+        }
+        orders.push_back(order);
+    }
+    for (std::size_t n = 0; n < orders.size(); ++n) {
+        SCOPED_TRACE("order " + std::to_string(n));
+        // A table of its own for each order.
+        for (int i = 0; i < 4; ++i) table[i] = "p" + std::to_string(i) + "-" + std::to_string(n);
+        std::vector<std::unique_ptr<RelayPeer>> peers(4);
+        std::vector<int> asked(4, 0);
+        for (int step : orders[n]) {
+            if (step < 0) {
+                const int i = -1 - step;
+                peers[i] = std::make_unique<RelayPeer>(relay->port());
+                ASSERT_EQ(peers[i]->login(table[i]), relay::kLoggedIn);
+                continue;
+            }
+            // The request, then a ping: its pong says the relay has taken it.
+            const auto [slot, name] = pass(step, asked[step]++);
+            const std::size_t pongs = peers[step]->of(relay::kPong).size();
+            peers[step]->request(slot, name);
+            peers[step]->send(relay::kPing, {});
+            ASSERT_TRUE(peers[step]->waitFor(relay::kPong, pongs + 1));
+        }
+        auto linked = [&](int i) {
+            std::set<std::string> with;
+            for (int s = 1; s <= 3; ++s)
+                if (peers[i]->slot(s).first >= relay::kReduced) with.insert(peers[i]->slot(s).second);
+            return with.size() == 3 && !with.count(table[i]);
+        };
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return linked(0) && linked(1) && linked(2) && linked(3); }))
+            << [&] {
+                   std::string s;
+                   for (int i = 0; i < 4; ++i)
+                       for (int k = 1; k <= 3; ++k)
+                           s += table[i] + "." + std::to_string(k) + "=" + std::to_string(peers[i]->slot(k).first) + ":" +
+                                peers[i]->slot(k).second + " ";
+                   return s;
+               }();
+    }
+}
+
+// A leaver's links go back by a release naming him: by the time the relay
+// reads it, the slot may hold a link of a peer that waited for a free slot
+// of this one, or of a newcomer; either stays. A release also ends the
+// slot's wait for that name.
+TEST_F(RelayTest, AReleaseCrossingAWaiterOrNewcomerPutInTheFreedSlotLeavesThemLinked) {
+    auto a = Named("alice");
+    auto b = Named("bob");
+    auto c = Named("carol");
+    Link(*b, 1, *a);  // alice's slot 1
+    Link(*c, 1, *a);  // alice's slot 2
+    struct Case {
+        const char* what;
+        bool waiter;  // the slot goes to a peer that waited; else to a newcomer's request
+    };
+    for (const Case& k : {Case{"a waiter", true}, Case{"a newcomer", false}}) {
+        SCOPED_TRACE(k.what);
+        auto leo = Named("leo");
+        Link(*leo, 1, *a);  // alice's slot 3
+        auto w = Named(std::string("next-") + (k.waiter ? "waiter" : "newcomer"));
+        if (k.waiter) {
+            w->request(2, "alice");
+            ASSERT_TRUE(w->waitFor([&] { return w->slot(2).first == relay::kWaiting; }));
+        }
+        // leo leaves; alice's slot 3 is free (alice has not heard of it yet).
+        leo.reset();
+        if (!k.waiter) {
+            ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kFree; }));
+            w->request(2, "alice");
+        }
+        ASSERT_TRUE(w->waitFor([&] { return w->slot(2) == std::pair<int, std::string>{relay::kFull, "alice"}; }));
+        // alice gives leo's link back, by his name: the link in the slot now is another's.
+        a->send(relay::kRelease, relay::slotBody(3, relay::textBytes("leo")));
+        a->send(relay::kPing, {});
+        ASSERT_TRUE(a->waitFor(relay::kPong, a->of(relay::kPong).size() + 1));
+        QTest::qWait(50);
+        EXPECT_EQ(w->slot(2), (std::pair<int, std::string>{relay::kFull, "alice"}));
+        EXPECT_EQ(a->slot(3), (std::pair<int, std::string>{relay::kFull, NameOf(*w)}));
+        a->send(relay::kClose, {3});
+        ASSERT_TRUE(w->waitFor([&] { return w->slot(2).first == relay::kFree; }));
+    }
+
+    // alice waits for dan, who is not logged in; dan leaves the table
+    // before he comes: her release naming him ends the wait.
+    a->request(3, "dan");
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(3) == std::pair<int, std::string>{relay::kWaiting, "dan"}; }));
+    a->send(relay::kRelease, relay::slotBody(3, relay::textBytes("dan")));
+    ASSERT_TRUE(a->waitFor([&] { return a->slot(3).first == relay::kFree; }));
+    auto dan = Named("dan");
+    QTest::qWait(100);
+    EXPECT_EQ(a->slot(3).first, relay::kFree);
+    EXPECT_TRUE(dan->of(relay::kVideoRequest).empty());
+    EXPECT_FALSE(a->closed());
+}
+
+// A crowd of names asking for one player cannot get him cut: each time one
+// of his slots frees the relay serves the next waiter into it, and a client
+// at a full table gives back every link it will not answer at once. Those
+// releases cost him nothing (the askers' requests paid for the links), and
+// the waiters for one user are bounded. His other links keep their frames.
+TEST_F(RelayTest, ACrowdWaitingForAPlayerNeverGetsHimCut) {
+    struct Case {
+        const char* what;
+        int names;
+        bool askAgain;  // each asks again whenever its slot comes free
+        int releases;   // what the player gives back before the crowd is done
+    };
+    const Case cases[] = {
+        {"5 names that ask again after each release", 5, true, 60},
+        {"20 waiting", 20, false, 16},
+        {"40 waiting", 40, false, 16},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Start({});
+        names.clear();
+        auto a = Named("alice");
+        auto b = Named("bob");
+        auto c = Named("carol");
+        auto d = Named("dave");
+        Link(*b, 1, *a);  // alice's slot 1
+        Link(*c, 1, *a);  // alice's slot 2
+        Link(*d, 1, *a);  // alice's slot 3
+        a->ackEveryFrame();
+        c->ackEveryFrame();
+        int released = 0;
+        // alice, at a full table, gives back at once every link she is asked
+        // for by a name that is not at her table.
+        a->onMessage = [&](const relay::Message& m) {
+            if (m.type == relay::kFrame) a->ack(m.body.at(0));
+            if (m.type != relay::kVideoRequest) return;
+            const int s = m.body.at(0);
+            const std::string peer = a->slot(s).second;
+            if (peer.rfind("crowd", 0) != 0) return;
+            ++released;
+            a->send(relay::kRelease, relay::slotBody(static_cast<uint8_t>(s), relay::textBytes(peer)));
+        };
+        std::vector<std::unique_ptr<RelayPeer>> crowd;
+        int asked = 0;
+        for (int i = 0; i < k.names; ++i) {
+            const std::string from = "127.0.1." + std::to_string(1 + i / 16);
+            crowd.push_back(std::make_unique<RelayPeer>(relay->port(), from.c_str()));
+            RelayPeer& w = *crowd.back();
+            ASSERT_EQ(w.login("crowd" + std::to_string(i)), relay::kLoggedIn);
+            if (k.askAgain)
+                w.onMessage = [&, peer = &w](const relay::Message& m) {
+                    if (m.type == relay::kSlot && m.body.at(1) == relay::kFree && released < k.releases && asked < 200) {
+                        ++asked;
+                        peer->request(1, "alice");
+                    }
+                };
+            w.request(1, "alice");
+        }
+        ASSERT_TRUE(RelayPeer::waitFor([&] {
+            return std::all_of(crowd.begin(), crowd.end(), [](const auto& w) { return w->slot(1).first >= 0; });
+        }));
+        // One of alice's slots frees: dave goes.
+        d.reset();
+        ASSERT_TRUE(RelayPeer::waitFor([&] { return released >= k.releases; }, 30000)) << released;
+        // The crowd is done: no slot waits for alice any more (or they ask no more).
+        QTest::qWait(200);
+        EXPECT_FALSE(a->closed()) << LogText();
+        EXPECT_EQ(Logged("bad input from alice"), 0) << LogText();
+        if (!k.askAgain) EXPECT_EQ(released, 16) << "the waiters for one user are bounded";
+        // Her other links carry frames both ways.
+        const std::size_t before = a->frames(1).size();
+        b->frame(1, {1});
+        a->frame(2, {2});
+        ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == before + 1; }));
+        ASSERT_TRUE(c->waitFor([&] { return !c->frames(1).empty() && c->frames(1).back() == Bytes{2}; }));
+        EXPECT_EQ(a->slot(1), (std::pair<int, std::string>{relay::kFull, "bob"}));
+        EXPECT_EQ(a->slot(2), (std::pair<int, std::string>{relay::kFull, "carol"}));
+        for (auto& w : crowd) w->onMessage = nullptr;
+    }
 }
 
 TEST_F(RelayTest, AClosedLinkFreesBothSlotsAndCarriesNothing) {

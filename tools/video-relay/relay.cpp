@@ -572,11 +572,18 @@ bool Relay::handle(Peer* p, const relay::Message& m) {
         // may have asked for someone else in the slot since it last heard.
         const std::string name(b.begin() + 1, b.end());
         if (!validName(name)) return bad(p, "a released name that is empty, longer than 64 bytes or holds control characters"), false;
-        if (!pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
+        const Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+        const bool held = slotName(p, slot) == name;
+        // Giving back a link the other side asked for costs nothing: that
+        // side's request paid for it, and a crowd asking for one player
+        // must not run him past his allowance with the links he refuses.
+        const bool theirs = held && s.link && s.link->asked[1 - sideOf(s.link, p)];
+        if (!theirs && !pass(p->requests, options_.requestBurst, options_.requestsPerSecond))
             return bad(p, "requests more often than " + std::to_string(static_cast<int>(options_.requestsPerSecond)) +
                               " a second"),
                    false;
-        if (p->slotTable[static_cast<std::size_t>(slot)].link && slotName(p, slot) == name) closeSlot(p, slot, true);
+        // A wait for that user ends too (a player who left the table).
+        if (held) closeSlot(p, slot, true);
         break;
     }
     case relay::kFormat:
@@ -647,7 +654,7 @@ void Relay::login(Peer* p, const Bytes& b) {
         if (q == p || !q->loggedIn || q->closing) continue;
         for (std::size_t s = 1; s < q->slotTable.size(); ++s) {
             if (q->slotTable[s].waitingFor != name) continue;
-            q->slotTable[s].waitingFor.clear();
+            unwait(q->slotTable[s]);
             request(q, static_cast<int>(s), name);
         }
     }
@@ -658,19 +665,24 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     // Asked again for the user the slot is linked to: the user is asked again.
     if (s.link && slotName(p, slot) == name) {
         Link* l = s.link;
+        l->asked[sideOf(l, p)] = true;
         sendSlot(p, slot);
         videoRequest(l, 1 - sideOf(l, p), relay::kAskAgain);
         return;
     }
-    closeSlot(p, slot, false);
+    // A request for another user ends what the slot held; a link the other
+    // side asked for is not ended silently: the peer may not have heard of
+    // it yet when it chose the slot, and that side would never ask again.
+    const bool other = !name.empty() && name != p->name;
+    closeSlot(p, slot, false, other);
     Peer* q = named(name);
-    if (name.empty() || name == p->name) {
+    if (!other) {
         sendSlot(p, slot);
         return;
     }
     if (!q) {
-        s.waitingFor = name;
-        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": not logged in, waiting");
+        if (waitIn(p, slot, name, true))
+            note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": not logged in, waiting");
         sendSlot(p, slot);
         return;
     }
@@ -681,6 +693,7 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
         if (!l || slotName(p, static_cast<int>(i)) != name) continue;
         p->slotTable[i].link = nullptr;
         l->side[sideOf(l, p)].slot = slot;
+        l->asked[sideOf(l, p)] = true;
         s.link = l;
         sendSlot(p, static_cast<int>(i));
         sendSlot(p, slot);
@@ -695,9 +708,9 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
     if (free == 0) {
         // The slot waits for one of the user's to come free: a link the user
         // gives back (a peer it will not answer) goes to the next who asked.
-        s.waitingFor = name;
-        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": " + name +
-                    " has no free slot, waiting");
+        if (waitIn(p, slot, name, true))
+            note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": " + name +
+                        " has no free slot, waiting");
         sendSlot(p, slot);
         return;
     }
@@ -713,8 +726,11 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
         if (t.links++ == 0) closedTotals_.erase(t.closedAs);
         link->dir[d].totals = &t;
     }
-    a->slotTable[static_cast<std::size_t>(slotA)] = Slot{link.get(), {}};
-    b->slotTable[static_cast<std::size_t>(slotB)] = Slot{link.get(), {}};
+    link->asked[0] = true;
+    unwait(a->slotTable[static_cast<std::size_t>(slotA)]);
+    unwait(b->slotTable[static_cast<std::size_t>(slotB)]);
+    a->slotTable[static_cast<std::size_t>(slotA)].link = link.get();
+    b->slotTable[static_cast<std::size_t>(slotB)].link = link.get();
     Link* l = link.get();
     links_.push_back(std::move(link));
     note(a, "link " + a->name + " slot " + std::to_string(slotA) + " <-> " + b->name + " slot " + std::to_string(slotB));
@@ -724,17 +740,18 @@ void Relay::linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code) {
     for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}})
         for (std::size_t i = 1; i < p->slotTable.size(); ++i)
             if (p->slotTable[i].waitingFor == q->name) {
-                p->slotTable[i].waitingFor.clear();
+                unwait(p->slotTable[i]);
                 sendSlot(p, static_cast<int>(i));
             }
     videoRequest(l, 1, code);
 }
 
-void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
+void Relay::closeSlot(Peer* p, int slot, bool tellOwner, bool displaced) {
     Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
-    s.waitingFor.clear();
+    unwait(s);
     if (Link* l = s.link) {
         const Side other = l->side[1 - sideOf(l, p)];
+        const bool theirs = l->asked[1 - sideOf(l, p)];
         s.link = nullptr;
         other.peer->slotTable[static_cast<std::size_t>(other.slot)].link = nullptr;
         // The frames still waiting go with the link; its totals are kept
@@ -751,8 +768,12 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
                 closedTotals_[t.closedAs] = {l->side[d].peer->name, l->side[1 - d].peer->name};
             }
         }
+        // The other side asked for it: its slot waits for p and is linked
+        // again as soon as one of p's slots is free.
+        const bool waits = displaced && theirs && waitIn(other.peer, other.slot, p->name, false);
         note(p, "link " + p->name + " slot " + std::to_string(slot) + " <-> " + other.peer->name + " slot " +
-                    std::to_string(other.slot) + " closed");
+                    std::to_string(other.slot) + " closed" +
+                    (waits ? ", " + other.peer->name + " waits for " + p->name : std::string()));
         sendSlot(other.peer, other.slot);
         // Callers further up may still hold the link: free it later.
         auto it = std::find_if(links_.begin(), links_.end(), [l](const auto& k) { return k.get() == l; });
@@ -763,6 +784,28 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner) {
         slotFreed(other.peer->name);
     }
     if (tellOwner) sendSlot(p, slot);
+}
+
+bool Relay::waitIn(Peer* p, int slot, const std::string& name, bool bounded) {
+    Slot& s = p->slotTable[static_cast<std::size_t>(slot)];
+    unwait(s);
+    int& n = waiters_[name];
+    if (bounded && n >= options_.waitersPerUser) {
+        if (n == 0) waiters_.erase(name);
+        note(p, p->name + " asks for " + name + " in slot " + std::to_string(slot) + ": " + std::to_string(n) +
+                    " slots wait for " + name + " already, not waiting");
+        return false;
+    }
+    ++n;
+    s.waitingFor = name;
+    return true;
+}
+
+void Relay::unwait(Slot& s) {
+    if (s.waitingFor.empty()) return;
+    const auto it = waiters_.find(s.waitingFor);
+    if (it != waiters_.end() && --it->second <= 0) waiters_.erase(it);
+    s.waitingFor.clear();
 }
 
 // Served once the event that freed the slot has finished: the slot may be
@@ -788,7 +831,7 @@ void Relay::serveWaiting() {
             if (q == b || !q->loggedIn || q->closing) continue;
             for (std::size_t s = 1; s < q->slotTable.size(); ++s) {
                 if (q->slotTable[s].waitingFor != name || q->slotTable[s].link) continue;
-                q->slotTable[s].waitingFor.clear();
+                unwait(q->slotTable[s]);
                 request(q, static_cast<int>(s), name);
                 break;
             }

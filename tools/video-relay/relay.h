@@ -80,6 +80,13 @@ struct Options {
     // video request asks for (the asker's requests paid for them).
     double requestBurst = 16;
     double requestsPerSecond = 4;
+    // Slots of all peers that may wait for one user at once (by requests;
+    // a slot whose link the user's own request ended waits whatever the
+    // bound, since the user's requests bound those). Each freed slot of the
+    // user is offered to the waiters one by one, each offer a link, a video
+    // request and, from a client that will not answer it, a release: the
+    // bound keeps what a crowd can make one freed slot cost the user.
+    int waitersPerUser = 16;
     // Frames a sender sends to one receiver beyond the window and the
     // queue, each pushing out a waiting frame: at most overrunBurst at once
     // and overrunsPerSecond a second after that (an honest sender goes to
@@ -156,6 +163,9 @@ private:
     struct Link {
         Side side[2];
         Direction dir[2];  // dir[i]: frames from side[i] to side[1 - i]
+        // Whether side i asked for the link (the request that made it, or
+        // one that asked again or moved it since).
+        bool asked[2] = {false, false};
     };
     struct Slot {
         Link* link = nullptr;
@@ -205,7 +215,14 @@ private:
     void login(Peer* p, const relay::Bytes& body);
     void request(Peer* p, int slot, const std::string& name);
     void linkUp(Peer* a, int slotA, Peer* b, int slotB, uint8_t code);
-    void closeSlot(Peer* p, int slot, bool tellOwner);
+    // displaced: a request of p's for another user ends the slot's link; a
+    // link the other side asked for then leaves that side's slot waiting
+    // for p, not free.
+    void closeSlot(Peer* p, int slot, bool tellOwner, bool displaced = false);
+    // The slot waits for the named user; false (the slot left as it is)
+    // when bounded and that user has as many waiters as allowed.
+    bool waitIn(Peer* p, int slot, const std::string& name, bool bounded);
+    void unwait(Slot& s);
     // A slot of the named peer came free: requests waiting for one get it.
     void slotFreed(const std::string& name);
     void serveWaiting();
@@ -247,6 +264,7 @@ private:
     QTimer housekeeping_;
     bool trimDue_ = false;
     std::vector<std::string> freedNames_;  // peers with a slot that came free, until served
+    std::map<std::string, int> waiters_;   // slots waiting for each name
     qint64 trimmedAt_ = -1000;
     qint64 lastPeerFreed_ = 0;  // clock_ time a peer that went was last freed
     qint64 acceptWindow_ = -1000;
