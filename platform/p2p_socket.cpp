@@ -1,10 +1,10 @@
 #include "platform/p2p_socket.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/clock.h"
@@ -19,6 +19,17 @@ struct SlotInfo {
     std::string name;
     int16_t state = 0;
 };
+
+// Milliseconds of a clock that runs on while the machine is suspended: a
+// suspend is the longest stand-still of all, and the relay's clock ran on.
+qint64 bootMilliseconds() {
+    timespec t{};
+#ifdef CLOCK_BOOTTIME
+    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0)
+#endif
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -36,11 +47,14 @@ struct P2PSocket::Impl {
     // second; time scaled like every timer.
     static constexpr int kTicksPerPing = relay::kPingEvery / 1000;
     QTimer keepAlive;
-    QElapsedTimer heard;      // since the last bytes came
-    QElapsedTimer sinceTick;  // since the last tick
-    qint64 stalledMs = 0;     // of that, time the program itself stood still
+    qint64 heardAt = 0;    // when the last bytes came (bootMilliseconds)
+    qint64 tickedAt = 0;   // the last tick
+    qint64 wroteAt = 0;    // the last message to the relay
+    qint64 stalledMs = 0;  // since heardAt, time the program itself stood still
     int ticks = 0;
     bool loggedIn = false;
+    // The last loss came of standing still: see P2PSocket::lostStandingStill.
+    bool lostStandingStill = false;
 
     explicit Impl(P2PSocket& o) : owner(o) {
         QObject::connect(&keepAlive, &QTimer::timeout, &keepAlive, [this] { tick(); });
@@ -49,11 +63,20 @@ struct P2PSocket::Impl {
 
     void startKeepAlive() {
         loggedIn = false;
+        lostStandingStill = false;
         ticks = 0;
         stalledMs = 0;
         keepAlive.start(scaledMilliseconds(1000));
-        heard.start();
-        sinceTick.start();
+        heardAt = tickedAt = wroteAt = bootMilliseconds();
+    }
+
+    // Whether the program stood still (a suspend, a starved or blocked
+    // process) until the relay had heard nothing from it for as long as the
+    // relay waits for a sign of life: the relay has dropped the name by now,
+    // whatever the path did meanwhile.
+    bool droppedWhileStill(qint64 now) const {
+        return loggedIn && keepAlive.isActive() && now - tickedAt > 2 * keepAlive.interval() &&
+               now - wroteAt >= scaledMilliseconds(relay::kRelaySilence);
     }
 
     void tick() {
@@ -61,12 +84,19 @@ struct P2PSocket::Impl {
             keepAlive.stop();
             return;
         }
+        const qint64 now = bootMilliseconds();
+        if (droppedWhileStill(now)) {
+            lostStandingStill = true;
+            lost();
+            return;
+        }
         // Time the program itself stood still (a long blocking pause, a
         // loaded machine) is not the path's silence: what comes meanwhile
         // waits, unread, in the system's buffers.
-        const qint64 gap = sinceTick.restart(), interval = keepAlive.interval();
+        const qint64 gap = now - tickedAt, interval = keepAlive.interval();
+        tickedAt = now;
         if (gap > 2 * interval) stalledMs += gap - interval;
-        if (heard.elapsed() - stalledMs >= scaledMilliseconds(relay::kPeerSilence)) {
+        if (now - heardAt - stalledMs >= scaledMilliseconds(relay::kPeerSilence)) {
             lost();
             return;
         }
@@ -96,6 +126,7 @@ struct P2PSocket::Impl {
         if (!s || s->state() != QAbstractSocket::ConnectedState) return;
         const relay::Bytes m = relay::encode(type, body);
         s->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
+        wroteAt = bootMilliseconds();
     }
 
     void stateChanged(int16_t state) {
@@ -109,6 +140,8 @@ struct P2PSocket::Impl {
     }
 
     void lost() {
+        // A close that comes as the program wakes may be seen before the tick.
+        if (droppedWhileStill(bootMilliseconds())) lostStandingStill = true;
         drop();
         clearSlots();
         stateChanged(p2pDisconnected);
@@ -119,7 +152,7 @@ struct P2PSocket::Impl {
         if (!s) return;
         const QByteArray data = s->readAll();
         if (!data.isEmpty()) {
-            heard.restart();
+            heardAt = bootMilliseconds();
             stalledMs = 0;
         }
         reader.append(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
@@ -263,6 +296,8 @@ void P2PSocket::sendFrame(int16_t slot, const Bytes& frame) {
     if (!impl_->inRange(slot) || frame.size() > relay::kMaxFrame) return;
     impl_->write(relay::kFrame, relay::slotBody(static_cast<uint8_t>(slot), frame));
 }
+
+bool P2PSocket::lostStandingStill() const { return impl_->lostStandingStill; }
 
 int16_t P2PSocket::userState(int16_t slot) const {
     return impl_->inRange(slot) ? impl_->slotTable[static_cast<std::size_t>(slot)].state : int16_t{0};

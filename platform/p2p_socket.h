@@ -68,6 +68,12 @@ public:
     // A peer asks for the own stream in the slot (codes 14 and 15).
     std::function<void(int16_t slot, int16_t code)> onVideoRequest;
 
+    // Whether the last loss (onStateChanged 0) came of the program standing
+    // still (a suspend, a stall) until the relay had heard nothing from it
+    // for as long as the relay waits (relay::kRelaySilence): the relay has
+    // dropped the name, and a new login may go at once.
+    bool lostStandingStill() const;
+
     // The relay port the link uses for a given one: DORVANA_VIDEO_PORT when
     // it names a port, else the port given.
     static int32_t relayPort(int32_t given);

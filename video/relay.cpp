@@ -256,6 +256,16 @@ void P2PSocket1_StateChanged(int16_t relayState) {
         // The slots went with the relay: nothing refused is kept any more.
         for (int16_t i = 1; i <= 3; ++i) state.refusedIn(i).clear();
         forms::mainForm->Timer_Refused.setEnabled(false);
+        // The client itself stood still (a suspend, a stall) until the relay
+        // gave it up: the relay has dropped the name, the path is not to
+        // blame, and the login goes again at once.
+        if (relayState == platform::p2pDisconnected && Link().lostStandingStill() && !state.relayName.empty() &&
+            session::state.recvOn) {
+            forms::mainForm->Timer_Relay.setEnabled(false);
+            state.passAgain = true;
+            Link().login(state.relayName);
+            return;
+        }
         ArmRelogin();
         return;
     }

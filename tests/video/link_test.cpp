@@ -528,6 +528,74 @@ TEST_F(VideoLink, ALinkThatHearsNothingFromTheRelayIsLostAndLogsInAgain) {
     EXPECT_EQ(RequestsSent(), all);
 }
 
+// A client that stood still (a suspend, a stall) until the relay had heard
+// nothing from it for the relay's whole limit has been dropped there: it
+// logs in again as soon as it runs again, in the very handler of the loss,
+// whatever the old path does (closed by the relay, carrying nothing, or
+// still answering); it does not wait for the path to prove dead nor for its
+// back-off. A shorter stand-still changes nothing.
+struct StillCase {
+    const char* what;
+    double stillMs;  // game time
+    enum Path { Closed, Silent, Answering } path;
+    bool loginAtOnce;
+};
+
+class StoodStill : public VideoLink, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(StoodStill, PastTheRelaysLimitALoginGoesAgainAtOnce) {
+    const StillCase& c = GetParam();
+    platform::setTimeScale(10);  // the relay's limit 1.5 s, the link's own 2 s
+    std::vector<int16_t> states;
+    bool againAtOnce = false;
+    link().onStateChanged = [&](int16_t s) {
+        states.push_back(s);
+        const std::size_t before = states.size();
+        video::P2PSocket1_StateChanged(s);
+        // The handler of the loss began the next login itself.
+        if (s == platform::p2pDisconnected) againAtOnce = states.size() > before && states[before] == platform::p2pConnecting;
+    };
+    video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
+    ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
+    relay.forget();
+    relay.loginState(2);
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 2; }, 30000));
+    states.clear();
+    relay.forget();
+
+    if (c.path == StillCase::Closed) relay.cut();
+    if (c.path == StillCase::Silent) relay.answersPings = false;
+    platform::blockMilliseconds(c.stillMs);
+
+    if (c.loginAtOnce) {
+        ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return !states.empty(); }, 30000));
+        EXPECT_EQ(states.front(), platform::p2pDisconnected);
+        EXPECT_TRUE(againAtOnce) << "the login waited for the back-off";
+        EXPECT_FALSE(f().Timer_Relay.enabled());
+        // The new login, and every seat asked for again.
+        ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kLogin).size() == 1; }, 30000));
+        relay.answersPings = true;
+        relay.loginState(2);
+        ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+        Settle();
+        EXPECT_EQ(RequestsSent(), (Requests{{3, "left"}, {2, "top"}, {1, "right"}}));
+    } else {
+        // Ten more pings answered, five seconds of game time: the link stays.
+        ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 10; }, 30000));
+        EXPECT_TRUE(states.empty());
+        EXPECT_TRUE(relay.of(relay::kLogin).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoodStill,
+    ::testing::Values(StillCase{"16 s, the relay closed the connection meanwhile", 16000, StillCase::Closed, true},
+                      StillCase{"16 s, the path carries nothing since", 16000, StillCase::Silent, true},
+                      StillCase{"16 s, the path still answers", 16000, StillCase::Answering, true},
+                      StillCase{"4 s, the path still answers", 4000, StillCase::Answering, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 // A PNG of a large picture that compresses to almost nothing: one colour,
 // 8-bit RGBA (5600 x 5600 decodes to 125 MB, just within what Qt allows).
 Bytes PngBomb(uint32_t side) {

@@ -492,6 +492,138 @@ TEST_F(RelayTest, ACrowdWaitingForAPlayerNeverGetsHimCut) {
     }
 }
 
+// A peer that cycles short links with large frames to a receiver that reads
+// slowly: the frames of each closed link stay in the receiver's output, and
+// count as in flight until written, so the receiver is not taken for
+// stalled; once it reads it gets every frame, and its acknowledgements of
+// the closed links' frames open no window of the link up now.
+TEST_F(RelayTest, LinksCycledWithLargeFramesToASlowReceiverLeaveItLinked) {
+    video_relay::Options o;
+    o.requestBurst = 1000;  // the requests' own limit aside
+    Start(o);
+    auto s = Named("sender");
+    auto r = Named("reader");
+    r->holdReading(true);
+    constexpr int cycles = 24, window = 4;
+    const auto linked = [&] {
+        int n = 0;
+        for (const auto& m : s->of(relay::kSlot))
+            if (m.body.at(0) == 1 && m.body.at(1) == relay::kFull) ++n;
+        return n;
+    };
+    for (int c = 0; c < cycles; ++c) {
+        if (c > 0) s->send(relay::kClose, {1});
+        s->request(1, "reader");
+        ASSERT_TRUE(s->waitFor([&] { return linked() == c + 1; }, 30000)) << "cycle " << c;
+        for (int f = 0; f < window; ++f) s->frame(1, Frame(relay::kMaxFrame, static_cast<uint8_t>(c)));
+    }
+    // The relay has written them all to the reader, which reads nothing yet.
+    ASSERT_TRUE(RelayPeer::waitFor([&] {
+        const auto t = relay->totals().find({"sender", "reader"});
+        return t != relay->totals().end() && t->second.frames == cycles * window;
+    }, 30000));
+    QTest::qWait(200);  // housekeeping's bound on the output looks meanwhile
+    // The reader takes and acknowledges every frame (counted as they come:
+    // the frames themselves are large).
+    int taken = 0;
+    r->onMessage = [&](const relay::Message& m) {
+        if (m.type != relay::kFrame) return;
+        ++taken;
+        r->ack(m.body.at(0));
+    };
+    r->holdReading(false);
+    ASSERT_TRUE(r->waitFor([&] { return taken == cycles * window || r->closed(); }, 60000))
+        << taken << " frames\n" << LogText();
+    EXPECT_FALSE(r->closed());
+    EXPECT_EQ(Logged("stalled"), 0) << LogText();
+    EXPECT_EQ(r->frames(1).back(), Frame(relay::kMaxFrame, cycles - 1));
+    // Every acknowledgement counted where it belonged: once the relay has
+    // them all (a ping's answer comes after), the link up now has its whole
+    // window, and no more.
+    r->send(relay::kPing, {});
+    ASSERT_TRUE(r->waitFor(relay::kPong));
+    for (int f = 0; f < 2 * window; ++f) s->frame(1, {static_cast<uint8_t>(f)});
+    ASSERT_TRUE(r->waitFor([&] { return taken == (cycles + 2) * window; }, 30000)) << taken;
+
+    // What the cycling makes the relay hold is the cycler's while it is
+    // there: past the bound on output it is the one dropped first, not the
+    // receiver (what it left behind is then the receiver's unread output).
+    o.outBudget = 3u << 20;
+    Start(o);
+    auto cycler = Named("cycler");
+    auto slow = Named("slow");
+    slow->holdReading(true);
+    for (int c = 0; c < cycles && !cycler->closed(); ++c) {
+        const std::size_t ups = cycler->of(relay::kSlot).size();
+        if (c > 0) cycler->send(relay::kClose, {1});
+        cycler->request(1, "slow");
+        const std::size_t wanted = ups + (c > 0 ? 2 : 1);  // the close's free slot, then the link
+        if (!cycler->waitFor([&] {
+                return cycler->closed() ||
+                       (cycler->slot(1).first == relay::kFull && cycler->of(relay::kSlot).size() >= wanted);
+            }, 30000))
+            break;
+        for (int f = 0; f < window; ++f) cycler->frame(1, Frame(relay::kMaxFrame, 1));
+    }
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return cycler->closed(); }, 30000)) << LogText();
+    const std::string log = LogText();
+    const std::size_t at = log.find(") dropped: it held the most of the output");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at)).find(" cycler (127.0.0.1:"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("stalled"), std::string::npos) << log;
+    slow->holdReading(false);
+}
+
+// The receiver takes frames in the order they came and acknowledges each by
+// its slot: those of a link the slot no longer holds (closed and made anew,
+// or moved to another slot) are acknowledged first and open no window of
+// the link there now; the moved link's window is not shut by them either.
+TEST_F(RelayTest, AnAcknowledgementCountsOnlyOnTheLinkItsFrameCameOn) {
+    struct Case {
+        const char* what;
+        bool moved;  // the receiver moves the link to its slot 2; else the sender makes it anew
+    };
+    const Case cases[] = {{"closed and made anew in the slot", false}, {"moved by the receiver to another slot", true}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = Named("sender" + std::to_string(run));
+        auto r = Named("reader" + std::to_string(run));
+        ++run;
+        Link(*s, 1, *r);  // the reader's slot 1
+        // Four frames fill the window; the reader takes them, acknowledges none yet.
+        for (uint8_t f = 0; f < 4; ++f) s->frame(1, {f});
+        ASSERT_TRUE(r->waitFor([&] { return r->frames(1).size() == 4; }));
+        int now = 1;  // the reader's slot of the link now
+        if (c.moved) {
+            r->request(2, NameOf(*s));
+            ASSERT_TRUE(r->waitFor([&] { return r->slot(2).first == relay::kFull && r->slot(1).first == relay::kFree; }));
+            now = 2;
+        } else {
+            s->send(relay::kClose, {1});
+            Link(*s, 1, *r);
+            ASSERT_EQ(r->slot(1).second, NameOf(*s));
+        }
+        // Eight frames on the link now: its window lets four through.
+        for (uint8_t f = 10; f < 18; ++f) s->frame(1, {f});
+        ASSERT_TRUE(r->waitFor([&] { return r->frames(now).size() == (c.moved ? 4u : 8u); }));
+        // The old frames' acknowledgements, then a ping: whatever they let
+        // through comes before its answer.
+        const std::size_t pongs = r->of(relay::kPong).size();
+        for (int k = 0; k < 4; ++k) r->ack(1);
+        r->send(relay::kPing, {});
+        ASSERT_TRUE(r->waitFor(relay::kPong, pongs + 1));
+        EXPECT_EQ(r->frames(now).size(), c.moved ? 4u : 8u) << "the old link's acknowledgements opened no window";
+        // One acknowledgement of the link's own frames lets one more through.
+        r->ack(static_cast<uint8_t>(now));
+        ASSERT_TRUE(r->waitFor([&] { return r->frames(now).size() == (c.moved ? 5u : 9u); }));
+        EXPECT_EQ(r->frames(now).back(), Bytes{14});
+        EXPECT_FALSE(r->closed());
+        EXPECT_FALSE(s->closed());
+    }
+}
+
 TEST_F(RelayTest, AClosedLinkFreesBothSlotsAndCarriesNothing) {
     auto a = Named("alice");
     auto b = Named("bob");
@@ -822,6 +954,88 @@ TEST_F(RelayTest, ADirectionsFirstFrameIsLoggedWhateverThePeersAllowance) {
     ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged("first frame") == 2; })) << LogText();
     EXPECT_EQ(Logged("link alice -> bob: first frame"), 1);
     EXPECT_EQ(Logged("link bob -> alice: first frame"), 1);
+}
+
+// The relay listens on every address: peers from many addresses together
+// write no more lines than the total allowance, general lines and
+// first-frame lines alike, each address well within its own; what is held
+// back is counted in one summary line however many addresses it came from.
+TEST_F(RelayTest, LogLinesOfManyAddressesTogetherStayWithinATotal) {
+    const QRegularExpression summary(
+        QStringLiteral("(\\d+) log lines and (\\d+) first-frame lines held back: the allowance of all addresses together"));
+    const auto heldInAll = [&](int group) {
+        long held = 0;
+        auto it = summary.globalMatch(QString::fromStdString(LogText()));
+        while (it.hasNext()) held += it.next().captured(group).toLong();
+        return held;
+    };
+    const auto from = [&](int i) { return "127.0.0." + std::to_string(10 + i); };
+
+    video_relay::Options o;
+    o.requestBurst = 1000;
+    o.logPerSecond = 0.001;  // no allowance fills up again meanwhile
+    o.logTotalBurst = 60;
+    o.logTotalPerSecond = 0.001;
+    Start(o);
+    // Twelve addresses, each a login and ten requests for names not logged in.
+    constexpr int addresses = 12, requests = 10;
+    std::vector<std::unique_ptr<RelayPeer>> peers;
+    for (int i = 0; i < addresses; ++i) {
+        peers.push_back(std::make_unique<RelayPeer>(relay->port(), from(i).c_str()));
+        ASSERT_EQ(peers.back()->login("p" + std::to_string(i)), relay::kLoggedIn);
+        for (int k = 0; k < requests; ++k) peers.back()->request(1, "ghost" + std::to_string(k));
+    }
+    for (auto& p : peers) ASSERT_TRUE(p->waitFor([&] { return p->of(relay::kSlot).size() == requests; }));
+    const auto written = [&] { return Logged("login p") + Logged(" asks for ghost"); };
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return written() + heldInAll(1) == addresses * (1 + requests); }, 30000))
+        << written() << " written, " << heldInAll(1) << " held back\n" << LogText();
+    EXPECT_EQ(written(), 60) << LogText();
+    EXPECT_EQ(Logged("log lines about connections from"), 0) << "no address used up its own allowance";
+    peers.clear();
+
+    // First-frame lines: six addresses, each a pair that links and carries
+    // a frame both ways.
+    o = {};
+    o.firstFrameTotalBurst = 4;
+    o.firstFramesTotalPerSecond = 0.001;
+    Start(o);
+    constexpr int pairs = 6;
+    for (int i = 0; i < pairs; ++i) {
+        auto a = std::make_unique<RelayPeer>(relay->port(), from(i).c_str());
+        auto b = std::make_unique<RelayPeer>(relay->port(), from(i).c_str());
+        names[a.get()] = "a" + std::to_string(i);
+        names[b.get()] = "b" + std::to_string(i);
+        ASSERT_EQ(a->login(names[a.get()]), relay::kLoggedIn);
+        ASSERT_EQ(b->login(names[b.get()]), relay::kLoggedIn);
+        Link(*a, 1, *b);
+        a->frame(1, {1});
+        b->frame(1, {2});
+        ASSERT_TRUE(a->waitFor([&] { return a->frames(1).size() == 1; }));
+        ASSERT_TRUE(b->waitFor([&] { return b->frames(1).size() == 1; }));
+        peers.push_back(std::move(a));
+        peers.push_back(std::move(b));
+    }
+    ASSERT_TRUE(RelayPeer::waitFor([&] { return Logged(": first frame") + heldInAll(2) == 2 * pairs; }, 30000))
+        << LogText();
+    EXPECT_EQ(Logged(": first frame"), 4) << LogText();
+    EXPECT_EQ(Logged("first-frame lines of links from"), 0) << "no address used up its own allowance";
+}
+
+// An IPv6 address's log allowances are those of its /64 network: a host
+// holds a whole one, and would otherwise have an allowance per address.
+TEST(VideoRelayAddressGroup, AnIPv6AddressCountsAsItsNetwork) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"192.0.2.7", "192.0.2.7"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"fe80::1:2:3:4%lo", "fe80::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [host, group] : cases) EXPECT_EQ(video_relay::addressGroup(host), group) << host;
 }
 
 // A peer that floods a receiver, with formats or with frames past the

@@ -34,6 +34,10 @@ constexpr int kSpareHandles = 32;
 // The most formats and parameters a peer may owe for video requests.
 constexpr int kMaxAnswersOwed = 64;
 
+// Frames of closed links kept counted in flight to one receiver at most (a
+// link's window holds 4): past it the oldest count as unread output.
+constexpr std::size_t kMaxStranded = 1024;
+
 // The character of a well-formed UTF-8 sequence at at (its length in
 // length), or -1 (length 1) for a byte that begins none.
 long utf8At(const std::string& s, std::size_t at, std::size_t& length) {
@@ -175,9 +179,30 @@ bool Relay::pass(LogGate& g, double burst, double perSecond) {
     return true;
 }
 
-// The address's summary is written by housekeeping, once a second at most.
-bool Relay::passHost(const std::string& host) {
-    return pass(hostGates_[host], options_.logBurst * 5, options_.logPerSecond * 2);
+std::string addressGroup(const std::string& host) {
+    QHostAddress a;
+    if (!a.setAddress(QString::fromStdString(host)) || a.protocol() != QAbstractSocket::IPv6Protocol) return host;
+    bool v4 = false;
+    const quint32 ipv4 = a.toIPv4Address(&v4);
+    if (v4) return QHostAddress(ipv4).toString().toStdString();
+    Q_IPV6ADDR network = a.toIPv6Address();
+    for (int i = 8; i < 16; ++i) network[i] = 0;
+    return QHostAddress(network).toString().toStdString() + "/64";
+}
+
+// The address's summary is written by housekeeping, once a second at most,
+// and the total's likewise.
+bool Relay::passHost(const std::string& host, int64_t more) {
+    LogGate& g = hostGates_[addressGroup(host)];
+    if (!pass(g, options_.logBurst * 5, options_.logPerSecond * 2)) {
+        g.held += more;
+        return false;
+    }
+    if (!pass(allLines_, options_.logTotalBurst, options_.logTotalPerSecond)) {
+        allLines_.held += more;
+        return false;
+    }
+    return true;
 }
 
 void Relay::note(Peer* p, const std::string& line) {
@@ -234,10 +259,37 @@ void Relay::queued(Peer* to, std::ptrdiff_t bytes) {
     to->queuedTo = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to->queuedTo) + bytes);
 }
 
+void Relay::strand(Link* l, int d, int slot) {
+    Direction& dir = l->dir[d];
+    Peer* to = l->side[1 - d].peer;
+    if (static_cast<std::size_t>(slot) < to->acksOwed.size()) to->acksOwed[static_cast<std::size_t>(slot)] += dir.inFlight;
+    for (const Flight& f : dir.flight) to->stranded.push_back({f, l->side[d].peer->serial});
+    dir.flight.clear();
+    dir.inFlight = 0;
+    settleStranded(to);
+    while (to->stranded.size() > kMaxStranded) {
+        to->flightTo -= to->stranded.front().frame.size;
+        to->stranded.pop_front();
+    }
+}
+
+void Relay::settleStranded(Peer* p) {
+    if (p->stranded.empty()) return;
+    const uint64_t written = p->socket ? p->sentBytes - static_cast<uint64_t>(p->socket->bytesToWrite()) : p->sentBytes;
+    const auto gone = std::remove_if(p->stranded.begin(), p->stranded.end(), [&](const Stranded& f) {
+        if (f.frame.end > written) return false;
+        p->flightTo -= f.frame.size;
+        return true;
+    });
+    p->stranded.erase(gone, p->stranded.end());
+}
+
 void Relay::send(Peer* p, uint8_t type, const Bytes& body) {
     if (p->closing || !p->socket) return;
     const Bytes m = relay::encode(type, body);
     p->socket->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
+    p->sentBytes += m.size();
+    settleStranded(p);
     // The frames its window lets in are no sign of a stall.
     if (p->socket->bytesToWrite() > kStalledBytes + static_cast<qint64>(p->flightTo))
         drop(p, "stalled: it does not read what it is sent");
@@ -298,6 +350,7 @@ void Relay::accept() {
         p->address = host + ":" + std::to_string(s->peerPort());
         p->connectedAt = clock_.elapsed();
         p->heardAt = p->connectedAt;
+        p->serial = ++serials_;
         ++perHost_[host];
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         s->setReadBufferSize(kReadBeforeLogin);
@@ -337,9 +390,19 @@ void Relay::housekeeping() {
         log(std::to_string(anonymous_.held) + " log lines about connections without a login held back");
         anonymous_.held = 0;
     }
-    sweepGates(hostGates_, options_.logBurst * 5, options_.logPerSecond * 2, "log lines about connections from ");
+    sweepGates(hostGates_, options_.logBurst * 5, options_.logPerSecond * 2, "log lines about connections from ",
+               {allLines_, options_.logTotalBurst, options_.logTotalPerSecond});
     sweepGates(firstFrameGates_, options_.firstFrameBurst, options_.firstFramesPerSecond,
-               "first-frame lines of links from ");
+               "first-frame lines of links from ",
+               {allFirstFrames_, options_.firstFrameTotalBurst, options_.firstFramesTotalPerSecond});
+    // What the totals held back, in one line a second at most however many
+    // addresses it came from.
+    if ((allLines_.held > 0 || allFirstFrames_.held > 0) && now - totalsHeldAt_ >= 1000) {
+        log(std::to_string(allLines_.held) + " log lines and " + std::to_string(allFirstFrames_.held) +
+            " first-frame lines held back: the allowance of all addresses together");
+        allLines_.held = allFirstFrames_.held = 0;
+        totalsHeldAt_ = now;
+    }
     pruneTotals();
 #if defined(__GLIBC__)
     // Closed connections' buffers go back to the system, not only to the
@@ -362,12 +425,17 @@ void Relay::housekeeping() {
 // An address's summary once it has been quiet a second; an address
 // without connections, quiet for longer than it takes to fill its
 // allowance again, is forgotten.
-void Relay::sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what) {
+void Relay::sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what,
+                       Total total) {
     const qint64 now = clock_.elapsed();
     for (auto it = gates.begin(); it != gates.end();) {
         LogGate& g = it->second;
         if (g.held > 0 && now - g.last >= 1000) {
-            log(std::to_string(g.held) + " " + what + it->first + " held back");
+            // Within the total: many addresses cannot write a summary each.
+            if (pass(total.gate, total.burst, total.perSecond))
+                log(std::to_string(g.held) + " " + what + it->first + " held back");
+            else
+                total.gate.held += g.held - 1;
             g.held = 0;
         }
         const bool idle = now - g.last > 1000 * burst / std::max(perSecond, 0.001);
@@ -417,24 +485,38 @@ void Relay::boundPartials() {
 void Relay::boundOutput() {
     std::size_t total = 0;
     for (const auto& q : peers_)
-        if (!q->closing && q->socket) total += q->queuedTo + static_cast<std::size_t>(q->socket->bytesToWrite());
+        if (!q->closing && q->socket) {
+            settleStranded(q.get());
+            total += q->queuedTo + static_cast<std::size_t>(q->socket->bytesToWrite());
+        }
     if (total <= options_.outBudget) return;
     // What each peer makes the relay hold: a sender its frames waiting and
     // in flight, a receiver what it leaves unread beyond the frames its
-    // window let in. A receiver flooded by others is not the one to go.
+    // window let in. A receiver flooded by others is not the one to go;
+    // frames of links closed before they were written weigh on their sender
+    // (on the receiver once the sender has gone: they are what it leaves
+    // unread).
     std::vector<std::pair<std::size_t, Peer*>> order;
     std::map<const Peer*, std::size_t> weight;
+    std::map<uint64_t, const Peer*> bySerial;
     for (const auto& q : peers_) {
         if (q->closing || !q->socket) continue;
         const auto unread = static_cast<std::size_t>(q->socket->bytesToWrite());
         weight[q.get()] = unread > q->flightTo ? unread - q->flightTo : 0;
+        bySerial[q->serial] = q.get();
     }
     for (const auto& l : links_)
         for (int d = 0; d < 2; ++d) {
             std::size_t bytes = 0;
             for (const Bytes& f : l->dir[d].queue) bytes += f.size();
-            for (std::size_t f : l->dir[d].flight) bytes += f;
+            for (const Flight& f : l->dir[d].flight) bytes += f.size;
             if (auto w = weight.find(l->side[d].peer); w != weight.end()) w->second += bytes;
+        }
+    for (const auto& q : peers_)
+        for (const Stranded& f : q->stranded) {
+            const auto from = bySerial.find(f.sender);
+            if (auto w = weight.find(from != bySerial.end() ? from->second : q.get()); w != weight.end())
+                w->second += f.frame.size;
         }
     for (const auto& q : peers_)
         if (auto w = weight.find(q.get()); w != weight.end()) order.emplace_back(w->second, q.get());
@@ -486,10 +568,8 @@ void Relay::drop(Peer* p, const std::string& why) {
     if (!why.empty()) note(p, who(p) + " " + why);
     p->closing = true;
     // Within the address's allowance: fresh connections cannot write a line each this way.
-    if (p->gate.held > 0) {
-        if (passHost(p->host)) log(who(p) + ": " + std::to_string(p->gate.held) + " more log lines held back");
-        else hostGates_[p->host].held += p->gate.held - 1;
-    }
+    if (p->gate.held > 0 && passHost(p->host, p->gate.held - 1))
+        log(who(p) + ": " + std::to_string(p->gate.held) + " more log lines held back");
     for (std::size_t i = 1; i < p->slotTable.size(); ++i) closeSlot(p, static_cast<int>(i), false);
     held_ -= p->held;
     p->held = 0;
@@ -645,6 +725,7 @@ void Relay::login(Peer* p, const Bytes& b) {
     p->name = name;
     p->loggedIn = true;
     p->slotTable.assign(std::size_t{b[0]} + 1, Slot{});
+    p->acksOwed.assign(std::size_t{b[0]} + 1, 0);
     p->socket->setReadBufferSize(kReadLoggedIn);
     note(p, "login " + who(p) + ", " + std::to_string(b[0]) + " slots");
     send(p, relay::kState, {relay::kLoggedIn});
@@ -692,6 +773,8 @@ void Relay::request(Peer* p, int slot, const std::string& name) {
         Link* l = p->slotTable[i].link;
         if (!l || slotName(p, static_cast<int>(i)) != name) continue;
         p->slotTable[i].link = nullptr;
+        // Frames on their way to the old slot are acknowledged there.
+        strand(l, 1 - sideOf(l, p), static_cast<int>(i));
         l->side[sideOf(l, p)].slot = slot;
         l->asked[sideOf(l, p)] = true;
         s.link = l;
@@ -759,9 +842,7 @@ void Relay::closeSlot(Peer* p, int slot, bool tellOwner, bool displaced) {
         for (int d = 0; d < 2; ++d) {
             for (const Bytes& f : l->dir[d].queue) queued(l->side[1 - d].peer, -static_cast<std::ptrdiff_t>(f.size()));
             std::deque<Bytes>().swap(l->dir[d].queue);
-            for (std::size_t f : l->dir[d].flight) l->side[1 - d].peer->flightTo -= f;
-            l->dir[d].flight.clear();
-            l->dir[d].inFlight = 0;
+            strand(l, d, l->side[1 - d].slot);
             LinkTotals& t = *l->dir[d].totals;
             if (--t.links == 0) {
                 t.closedAs = ++closes_;
@@ -869,6 +950,12 @@ void Relay::frame(Peer* p, int slot, Bytes&& f) {
 }
 
 void Relay::ack(Peer* p, int slot) {
+    // Frames that came to the slot on an earlier link were taken first:
+    // their acknowledgements open no window of the link there now.
+    if (int64_t& owed = p->acksOwed[static_cast<std::size_t>(slot)]; owed > 0) {
+        --owed;
+        return;
+    }
     Link* l = p->slotTable[static_cast<std::size_t>(slot)].link;
     if (!l) return;
     // The acknowledging peer is the receiver of the other side's frames.
@@ -876,7 +963,7 @@ void Relay::ack(Peer* p, int slot) {
     Direction& dir = l->dir[d];
     if (dir.inFlight > 0) {
         --dir.inFlight;
-        p->flightTo -= dir.flight.front();
+        p->flightTo -= dir.flight.front().size;
         dir.flight.pop_front();
     }
     pump(l, d);
@@ -892,7 +979,7 @@ void Relay::pump(Link* l, int d) {
         dir.queue.pop_front();
         queued(to, -static_cast<std::ptrdiff_t>(f.size()));
         ++dir.inFlight;
-        dir.flight.push_back(f.size());
+        dir.flight.push_back({f.size(), 0});
         to->flightTo += f.size();
         // Written whatever the peer's log allowance (link state changes of
         // a busy honest link can use it up, and this is the line that tells
@@ -900,12 +987,15 @@ void Relay::pump(Link* l, int d) {
         // of the sender's address of its own, so that fresh names from one
         // address cannot fill the log with it nor hide another's.
         if (t.frames == 0 &&
-            pass(firstFrameGates_[l->side[d].peer->host], options_.firstFrameBurst, options_.firstFramesPerSecond))
+            pass(firstFrameGates_[addressGroup(l->side[d].peer->host)], options_.firstFrameBurst,
+                 options_.firstFramesPerSecond) &&
+            pass(allFirstFrames_, options_.firstFrameTotalBurst, options_.firstFramesTotalPerSecond))
             log("link " + l->side[d].peer->name + " -> " + to->name + ": first frame");
         ++t.frames;
         t.bytes += static_cast<int64_t>(f.size());
         send(to, relay::kFrame, relay::slotBody(static_cast<uint8_t>(toSlot), f));
         if (to->closing) return;  // the link went with it
+        dir.flight.back().end = to->sentBytes;
     }
     checkState(l, d);
 }

@@ -64,11 +64,20 @@ struct Options {
     // back is counted in a summary line.
     double logBurst = 20;
     double logPerSecond = 5;
+    // All those lines together, from every address, at most logTotalBurst
+    // at once and logTotalPerSecond a second after that: the relay listens
+    // on every address, and a peer with many of them cannot fill the log.
+    // An IPv6 address counts as its /64 network (see addressGroup).
+    double logTotalBurst = 1000;
+    double logTotalPerSecond = 100;
     // A direction's first frame is logged (once per pair of names) within
     // an allowance per address of the sender, apart from the other lines:
     // one address's fresh names cannot hide the lines of another's tables.
     double firstFrameBurst = 64;
     double firstFramesPerSecond = 1;
+    // And first-frame lines of all addresses together.
+    double firstFrameTotalBurst = 256;
+    double firstFramesTotalPerSecond = 8;
     // The totals of directions whose link has closed are kept for the
     // summary at the end, the latest keptTotals of them; older ones are
     // added up in one line.
@@ -105,6 +114,11 @@ struct LinkTotals {
     int links = 0;
     int64_t closedAs = 0;
 };
+
+// The address whose log allowances a connection from host uses: an IPv4
+// address itself, an IPv6 address its /64 network ("2001:db8:1:2::/64"),
+// which one host or one site holds whole.
+std::string addressGroup(const std::string& host);
 
 class Relay : public QObject {
 public:
@@ -146,10 +160,22 @@ private:
         qint64 last = 0;
         int64_t held = 0;
     };
+    // A frame written to its receiver: its size, and where its message ends
+    // in the receiver's output (Peer::sentBytes).
+    struct Flight {
+        std::size_t size = 0;
+        uint64_t end = 0;
+    };
+    // A frame of a link that no longer holds the slot it went to: still in
+    // the receiver's output, counted in flight to it until written.
+    struct Stranded {
+        Flight frame;
+        uint64_t sender = 0;  // the sender's Peer::serial
+    };
     struct Direction {
         std::deque<relay::Bytes> queue;
         int inFlight = 0;
-        std::deque<std::size_t> flight;  // sizes of the frames in flight, oldest first
+        std::deque<Flight> flight;  // the frames in flight, oldest first
         uint8_t state = relay::kFull;
         LinkTotals* totals = nullptr;  // the pair's entry in totals_
         // Formats and parameters the sender owes for the video requests it got.
@@ -185,6 +211,14 @@ private:
         std::size_t held = 0;       // the reader's bytes counted in held_
         std::size_t queuedTo = 0;   // bytes of frames waiting for this peer
         std::size_t flightTo = 0;   // bytes of frames written to this peer and not acknowledged
+        uint64_t serial = 0;        // tells the peer from those before and after it
+        uint64_t sentBytes = 0;     // all that was given to its socket
+        // Frames of links gone from their slots, still in its output.
+        std::deque<Stranded> stranded;
+        // Per slot: acknowledgements still to come for frames that went to
+        // the slot on a link it no longer holds. The peer acknowledges in
+        // the order frames came, so these come first and open no window.
+        std::vector<int64_t> acksOwed;
         LogGate gate;
         LogGate requests;  // the request allowance, counted like the log's
     };
@@ -198,14 +232,28 @@ private:
     // A line about the peer, within its allowance.
     void note(Peer* p, const std::string& line);
     bool pass(LogGate& g, double burst, double perSecond);
-    bool passHost(const std::string& host);
-    // Summaries of an address's held-back lines; quiet addresses forgotten.
-    void sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what);
+    // Within the allowance of the host's address group and the total; a
+    // line held back counts there, with the `more` lines it stands for.
+    bool passHost(const std::string& host, int64_t more = 0);
+    // Summaries of an address's held-back lines, within the total's
+    // allowance; quiet addresses forgotten.
+    struct Total {
+        LogGate& gate;
+        double burst, perSecond;
+    };
+    void sweepGates(std::map<std::string, LogGate>& gates, double burst, double perSecond, const std::string& what,
+                    Total total);
     void pruneTotals();
     void videoRequest(Link* l, int side, uint8_t code);
     // Whether the peer may send a format or parameter in the slot now.
     bool answerAllowed(Peer* p, int slot);
     void queued(Peer* to, std::ptrdiff_t bytes);
+    // The link's frames in flight in direction d went to a slot the link no
+    // longer holds: they leave its window, and stay counted in flight to
+    // the receiver until written.
+    void strand(Link* l, int d, int slot);
+    // Stranded frames the receiver's socket has written are out of its count.
+    void settleStranded(Peer* p);
     void readFrom(Peer* p);
     // False: bad input, already logged and the peer dropped.
     bool handle(Peer* p, const relay::Message& m);
@@ -260,6 +308,9 @@ private:
     LogGate anonymous_;                   // lines about connections without a login
     std::map<std::string, LogGate> hostGates_;  // lines about each address's connections
     std::map<std::string, LogGate> firstFrameGates_;  // first-frame lines of each address's senders
+    LogGate allLines_;                                // lines of every address together
+    LogGate allFirstFrames_;                          // first-frame lines of every address together
+    qint64 totalsHeldAt_ = 0;                         // when the totals' summary was last written
     QElapsedTimer clock_;
     QTimer housekeeping_;
     bool trimDue_ = false;
@@ -269,6 +320,7 @@ private:
     qint64 lastPeerFreed_ = 0;  // clock_ time a peer that went was last freed
     qint64 acceptWindow_ = -1000;
     int acceptedInWindow_ = 0;
+    uint64_t serials_ = 0;
 };
 
 }  // namespace video_relay
