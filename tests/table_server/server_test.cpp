@@ -1189,6 +1189,7 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
     seatFour();
     Client& c = *clients.back();
     ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    ASSERT_EQ(c.mask, 8);
     auto ownTurn = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 2; };
     auto claimOffer = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 1; };
     const struct {
@@ -1220,7 +1221,14 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
         EXPECT_EQ(c.reconnectResult, 1) << k.name;
         EXPECT_TRUE(waitUntil([&] { return logText(log).find(k.noted) != std::string::npos; }, 5000)) << k.name;
         const int answers = c.answers;
+        const size_t logged = logText(log).size();
         ASSERT_TRUE(waitUntil([&] { return c.answers > answers; }, 30000)) << k.name << ": answered by the countdown";
+        // The answer reaches the server, which still waits for it.
+        const std::string seat = "in  seat 3 ";
+        ASSERT_TRUE(waitUntil([&] { return logText(log).find(seat, logged) != std::string::npos; }, 10000)) << k.name;
+        const std::string text = logText(log);
+        EXPECT_EQ(text.find("time-out:"), std::string::npos) << k.name << ": played for the seat before its answer";
+        EXPECT_EQ(text.find("refused:"), std::string::npos) << k.name;
     }
     ASSERT_TRUE(waitForExit());
     EXPECT_EQ(server.exitCode(), 0);
