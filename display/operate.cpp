@@ -758,7 +758,12 @@ void SettleOwnClaim(int16_t type, uint8_t seatMask) {
     const int16_t kind = input::state.claimSent(0);
     if (kind == 0 || kind == OP_PASS) return;
     if (type == session::MSG_OPERATION && relativeSeat(seatMask) == 0) return;  // the claim taken
-    if (kind == OP_WIN) takeBackWinClaim();
+    if (kind != OP_WIN) return;
+    try {
+        takeBackWinClaim();
+    } catch (const std::exception&) {
+        // The frame that moved the game is carried out all the same.
+    }
 }
 
 void TakeBackOwnAnswer() {
