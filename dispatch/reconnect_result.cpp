@@ -1,4 +1,5 @@
 #include "dispatch/dispatcher.h"
+#include "input/requests.h"
 #include "model/hall_window.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
@@ -22,6 +23,8 @@ void OnReconnectResult(session::MessageInfo& /*info*/) {
         // The server has answered the request that reopened the session:
         // the hall's leave request is no longer told "reconnecting".
         session::state.linkActive = 0;
+        // The server asks again after it what it still waits for from the seat.
+        input::NoteLinkTakenBack();
     } else {
         platform::messageBox("重连服务器失败，退出后请重新入座！", "", platform::MB_OK);
         model::RestoreHallWindow();

@@ -112,12 +112,19 @@ void OnTurn(session::MessageInfo& info) {
     forms::MainForm& f = *forms::mainForm;
     const model::SeatHand& own = seatHand(0);
     const bool ownTurn = (info.seat & 0xF) == (own.seatMask & 0xF);
-    // The question answered already, asked again before the server announced
-    // what became of the answer: the answer was lost on its way (with a link
-    // that died in silence), so the same one goes again and the table stays
-    // as the first answer left it. Any other own turn is a new offer.
-    if (ownTurn && input::SendAnswerAgain()) return;
+    // The question answered already, asked again by the server after a
+    // reconnect: the answer goes again if it was lost with the link, and
+    // the table stays as the answer left it. Every other own turn is a new
+    // offer, answered like any (by the player, the countdown or automatic
+    // play), whatever became of the answer before: the server took neither
+    // it nor its announcement, so what it showed on the table goes back.
+    if (ownTurn && input::AnswerQuestionAskedAgain(info.value(0))) return;
     if (ownTurn) {
+        if (session::state.watchMode == 0) {
+            display::TakeBackOwnAnswer();
+            input::ForgetAnswers();
+        }
+        input::NoteOfferTaken(info.value(0));
         TakeOffer(f, info);
         if (own.concealedCount > 0) {
             // The chow button stands with the others: the hand start hid all

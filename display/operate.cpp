@@ -682,25 +682,98 @@ void SettleOwnDiscard(int16_t tile) {
     }
 }
 
-void SettleOwnClaim(int16_t type, uint8_t seatMask) {
-    const int16_t kind = input::state.claimSent(0);
-    if (kind == 0 || kind == OP_PASS) return;
-    if (type == session::MSG_OPERATION && relativeSeat(seatMask) == 0) return;  // the claim taken
-    // A win on a discard took the discard into the own hand row; the server
-    // passed for the seat, so the discard goes back to the middle of the
-    // table, where the next claim or draw takes it from.
+namespace {
+
+// The side (1 to 3) whose one-tile kong the image was added to last, 0 when
+// none: that side's meld slot meldEnd - 2 keeps the added tile's image.
+int addedKongSide(int16_t ind) {
+    for (int side = 1; side <= 3; ++side) {
+        const model::SeatHand& h = hand(side);
+        if (h.meldEnd >= 2 && h.mj(checkedSlot(h.meldEnd - 2)).ind == ind) return side;
+    }
+    return 0;
+}
+
+// A win claimed on another seat's tile that the server passed for the own
+// seat: the tile goes back where it lay, whether or not the claim took it
+// into the own row. A discard goes to the middle of the table with its
+// discarder's face; the tile added to a kong (a kong robbed) goes back onto
+// its kong, which stays as it was.
+void takeBackWinClaim() {
     const model::SeatHand& me = hand(0);
-    const int d = table().lastSeat;
-    if (kind != OP_WIN || (me.concealedCount - 2) % 3 == 0 || d < 1 || d > 3) return;
+    if ((me.concealedCount - 2) % 3 == 0) return;  // a self-drawn win takes nothing in
     const int16_t ind = session::state.lastInd;
     if (ind < 0 || ind > 143 || table().lastTile <= 0) return;
-    static const double size[4][2] = {{0, 0}, {48, 35}, {30, 36}, {48, 35}};
-    setTileSize(d, size[d][0], size[d][1]);
+    static const double discardSize[4][2] = {{0, 0}, {48, 35}, {30, 36}, {48, 35}};
+    static const double meldSize[4][2] = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
+    if (state.lastTaken != 0) {
+        // No discard since the last kong: the tile claimed is the one added
+        // to it, and the seat that added it set no last seat.
+        const int side = addedKongSide(ind);
+        if (side == 0) return;
+        setTileSize(side, meldSize[side][0], meldSize[side][1]);
+        platform::Image& added = tileImage(ind);
+        added.setHeight(table().tileH(side));
+        added.setWidth(table().tileW(side));
+        platform::Array<int16_t, 0, 2> tiles;
+        tiles(2) = table().lastTile;
+        placeSingleKongTile(side, tiles);
+        added.zOrder(0);
+        return;
+    }
+    const int d = table().lastSeat;
+    if (d < 1 || d > 3) return;
+    setTileSize(d, discardSize[d][0], discardSize[d][1]);
     model::ShowTilePicture(ind, facePicture(d, table().lastTile));
     const platform::PictureBox& surface = mainForm().Pic1;
     const float w = table().tileW(d), ht = table().tileH(d);
     tileImage(ind).move((surface.width() / 15.0f - w) / 2, (surface.height() / 15.0f - ht) / 2, w, ht);
     tileImage(ind).zOrder(d == 3 ? 1 : 0);
+}
+
+// The own discard the server did not take goes back into the hand row from
+// the middle of the table, and the hand is sorted again.
+void takeBackOwnDiscard(int16_t tile) {
+    const int16_t ind = session::state.lastInd;
+    if (table().lastSeat != 0 || ind < 0 || ind > 143 || model::HandHasImage(ind) != 0) return;
+    model::SeatHand& me = hand(0);
+    const int n = checkedSlot(me.firstConcealed + me.concealedCount);
+    setTileSize(0, 48, 78);
+    const int16_t w = table().tileW(0), ht = table().tileH(0);
+    me.mj(n) = {model::SLOT_CONCEALED, static_cast<int16_t>(tile & 0xFF), ind};
+    platform::Image& image = tileImage(ind);
+    image.move(static_cast<float>(me.handX + n * w), me.handY, w, ht);
+    image.setVisible(true);
+    image.zOrder(0);
+    me.concealedCount = static_cast<int16_t>(me.concealedCount + 1);
+    model::SortHand(0, me.concealedCount);
+    // No discard of the seat waits in the middle any longer.
+    session::state.lastInd = -1;
+    session::state.blinkCount = 0;
+}
+
+}  // namespace
+
+void SettleOwnClaim(int16_t type, uint8_t seatMask) {
+    const int16_t kind = input::state.claimSent(0);
+    if (kind == 0 || kind == OP_PASS) return;
+    if (type == session::MSG_OPERATION && relativeSeat(seatMask) == 0) return;  // the claim taken
+    if (kind != OP_WIN) return;
+    try {
+        takeBackWinClaim();
+    } catch (const std::exception&) {
+        // The frame that moved the game is carried out all the same.
+    }
+}
+
+void TakeBackOwnAnswer() {
+    const input::State& in = input::state;
+    try {
+        if (in.discardSent != 0) takeBackOwnDiscard(in.discardSent);
+        else if (in.claimSent(0) == OP_WIN) takeBackWinClaim();
+    } catch (const std::exception&) {
+        // A hand record that cannot be put right stays as it was.
+    }
 }
 
 void ReceiveTiles(uint8_t seatMask, uint8_t count, platform::Array<int16_t, 0, 11>& tiles, int16_t afterFlower) {

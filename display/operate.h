@@ -44,6 +44,12 @@ void SettleOwnDiscard(int16_t tile);
 // gives the discard back to the middle of the table).
 void SettleOwnClaim(int16_t type, uint8_t seatMask);
 
+// A new own offer while an answer still waits for its announcement: the
+// server took neither, so what the answer showed goes back. A discard
+// returns from the middle of the table into the hand row; a tile a win
+// claim took in goes back where it lay.
+void TakeBackOwnAnswer();
+
 // Tiles the server hands to a seat: a deal block (count 6, tiles(0..5)), a
 // draw or a flower's replacement (count 1, tiles(3)). The discard waiting at
 // the table centre first moves into its discarder's rows, unless afterFlower

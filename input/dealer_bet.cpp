@@ -21,7 +21,7 @@ void SendDealerBet(int16_t bet) {
     info.value(1) = bet;
     session::QueueFrame(info);
     state.betSent = bet;
-    NoteAnswerQueued();
+    state.betPumped = PumpCountOfLastQueued();
 }
 
 void HidePrompt() {
@@ -57,7 +57,7 @@ void AskDealerBetAgain(bool dealerSeat) {
     if (session::state.watchMode != 0) return;
     forms::MainForm& f = *forms::mainForm;
     if (state.betSent >= 0) {
-        if (AnswerLostWithALink()) SendDealerBet(state.betSent);
+        if (LostWithALink(state.betPumped)) SendDealerBet(state.betSent);
         return;
     }
     if (f.Timer1.enabled()) return;

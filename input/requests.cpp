@@ -1,8 +1,6 @@
 #include "input/requests.h"
 
 #include "input/kong.h"
-#include "input/requests.h"
-#include "session/frame_codec.h"
 #include "input/state.h"
 #include "model/state.h"
 #include "session/frame_codec.h"
@@ -42,7 +40,7 @@ bool SendOperation(int16_t kind, int16_t v1, int16_t v2, int16_t v3) {
     state.claimSent(1) = v1;
     state.claimSent(2) = v2;
     state.claimSent(3) = v3;
-    NoteAnswerQueued();
+    state.answerPumped = PumpCountOfLastQueued();
     return true;
 }
 
@@ -70,40 +68,60 @@ bool SendDiscard(int16_t tile) {
     info.value(3) = static_cast<int16_t>((tile & 0xFFF) | kDiscardMark);
     if (!Queue(info)) return false;
     state.discardSent = static_cast<int16_t>(tile & 0xFFF);
-    NoteAnswerQueued();
+    state.answerPumped = PumpCountOfLastQueued();
     return true;
 }
 
-void NoteAnswerQueued() {
+uint64_t PumpCountOfLastQueued() {
     const session::Rings& r = session::state.rings;
     const int32_t waiting = (r.sendWrite - r.sendRead + session::ringSize) % session::ringSize;
-    state.answerPumped = session::state.framesPumped + static_cast<uint64_t>(waiting / session::frameSize);
+    return session::state.framesPumped + static_cast<uint64_t>(waiting / session::frameSize);
 }
 
-bool AnswerLostWithALink() {
-    return state.answerPumped > 0 && state.answerPumped <= session::state.pumpedBeforeReconnect;
+bool LostWithALink(uint64_t pumped) { return pumped > 0 && pumped <= session::state.pumpedBeforeReconnect; }
+
+bool AnswerLostWithALink() { return LostWithALink(state.answerPumped); }
+
+namespace {
+
+// Whether the answer held can answer a question offering these bits.
+bool AnswerFits(int16_t offer) {
+    if (state.discardSent != 0) return true;
+    return (offer & state.claimSent(0)) != 0;
 }
 
-bool SendAnswerAgain() {
+}  // namespace
+
+bool AnswerQuestionAskedAgain(int16_t offer) {
     if (session::state.watchMode != 0) return false;
     const bool held = state.discardSent != 0 || state.claimSent(0) != 0;
-    if (held && !AnswerLostWithALink()) return true;  // it is on its way
+    if (!held || state.linksTakenBack == state.offerLink) return false;
+    const int16_t bits = static_cast<int16_t>(offer & 0xFF);
+    if ((bits & ~state.offerBits) != 0 || !AnswerFits(bits)) return false;
+    // Asked again once per reconnect: a later own turn on this link is new.
+    state.offerLink = state.linksTakenBack;
+    if (!AnswerLostWithALink()) return true;  // it follows the reconnect request
     if (state.discardSent != 0) {
         SendDiscard(state.discardSent);
-        return true;
-    }
-    if (state.claimSent(0) != 0) {
+    } else {
         SendOperation(state.claimSent(0), state.claimSent(1), state.claimSent(2), state.claimSent(3));
-        return true;
     }
-    return false;
+    return true;
 }
+
+void NoteOfferTaken(int16_t offer) {
+    state.offerBits = static_cast<int16_t>(offer & 0xFF);
+    state.offerLink = state.linksTakenBack;
+}
+
+void NoteLinkTakenBack() { ++state.linksTakenBack; }
 
 void ForgetAnswers() {
     state.discardSent = 0;
     state.claimSent.fill(0);
     state.betSent = -1;
     state.answerPumped = 0;
+    state.betPumped = 0;
 }
 
 void SendChow(int16_t first, int16_t second) {

@@ -47,20 +47,35 @@ void SendSingleKong(int16_t slot);
 // The win; it does not mark the offer as answered.
 void SendWin();
 
-// The own seat's question asked again while the answer sent to it waits for
-// its announcement (discardSent, claimSent): when that answer went out on a
-// link lost since, the same answer goes again, the discard alone when one
-// was sent (a pass before it declined only the claims), else the claim or
-// pass; an answer still on its way is not doubled. Nothing moves on the
-// table. Returns whether an answer was held.
-bool SendAnswerAgain();
+// An own MSG_TURN (offer: its value(0)) while an answer waits for its
+// announcement (discardSent, claimSent). It is the question that answer
+// went to, asked again by the server, only as the first own turn after a
+// reconnect the server took back since that question, offering nothing
+// beyond what it offered and fitting the answer held (a discard fits any
+// turn; a claim or pass needs its bit). Then an answer that went out on a
+// link lost since goes again as it was, the discard alone when one was
+// sent (a pass before it declined only the claims); one that was still in
+// the send ring when the reconnect began follows the reconnect request by
+// itself and is not doubled. Nothing moves on the table, and true is
+// returned. Any other own turn is a new offer (false): the caller takes it
+// like every turn, whatever became of the answer before.
+bool AnswerQuestionAskedAgain(int16_t offer);
+// A new own offer is taken: its bits, and the reconnects taken back by then.
+void NoteOfferTaken(int16_t offer);
+// The server took the client back after a reconnect: the next own turn may
+// be the last question asked again.
+void NoteLinkTakenBack();
 // The server has moved on: nothing is held any longer.
 void ForgetAnswers();
-// Notes the answer just queued (the last frame in the send ring): the send
-// pump's count once it is handed to the socket.
-void NoteAnswerQueued();
-// Whether the last answer held went out on a link that has been lost since
-// (a reconnect attempt began after it was handed to the socket).
+// The send pump's count of frames handed to the socket once the frame just
+// queued (the last in the send ring) is handed over too.
+uint64_t PumpCountOfLastQueued();
+// Whether the frame with that pump count (0: none) went out on a link that
+// has been lost since (a reconnect attempt began after it was handed to the
+// socket).
+bool LostWithALink(uint64_t pumped);
+// Whether the last answer held to a turn or claim offer went out on a link
+// lost since.
 bool AnswerLostWithALink();
 
 }  // namespace input

@@ -31,9 +31,18 @@ struct State {
     // one still waiting in the send ring, or on the link of today, reaches
     // the server as it is.
     uint64_t answerPumped = 0;
+    // The bits (value(0)) of the last own MSG_TURN taken as a new offer, and
+    // how many reconnects the server had taken back (linksTakenBack) when it
+    // was taken, or when it was last asked again: only the first own turn
+    // after a later reconnect can be the same question asked again.
+    int16_t offerBits = 0;
+    uint32_t offerLink = 0;
+    uint32_t linksTakenBack = 0;
     // The dealer bet sent for the hand start under way (1 a bet, 0 a pass),
-    // -1 none: kept until the deal.
+    // -1 none: kept until the deal; and the pump count of its frame, as
+    // answerPumped, apart from it (a late bet must not pass for a turn's answer).
     int16_t betSent = -1;
+    uint64_t betPumped = 0;
     // The offer per claim button (0 chow, 1 pung, 2 kong, 3 win, 4 pass):
     // 2 offered by the current own MSG_TURN, 0 not.
     platform::Array<int16_t, 0, 4> opOffered;

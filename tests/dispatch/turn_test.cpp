@@ -16,6 +16,8 @@
 #include "layout/layout.h"
 #include "model/waits.h"
 #include "input/turn_controls.h"
+#include "resources/forms/frm_reconnect.h"
+#include "session/reconnect.h"
 #include "tests/dispatch/hand_fixture.h"
 
 namespace handtest {
@@ -37,6 +39,35 @@ protected:
         input::RestClaimButtons(true);
     }
     static int16_t Seen(int suit, int rank) { return dispatch::state.seenTiles(suit)(rank); }
+
+    // The link as start-up leaves it in a hand: watched, with the game server
+    // to go back to and the reconnect window's timers wired.
+    void WatchTheLink() {
+        session::state.gameServer = {"127.0.0.1", server.port()};
+        forms::frmReconnect.wire = [](forms::FrmReconnect& w) {
+            w.onLoad = session::frmReconnect_Form_Load;
+            w.TimerReconnect.onTimer = session::frmReconnect_TimerReconnect_Timer;
+            w.TimerCount.onTimer = session::frmReconnect_TimerCount_Timer;
+        };
+        session::state.linkWatchOn = true;
+    }
+    // The server closes the link (unless it is closed already); the client
+    // notices, comes back with its reconnect request and is taken
+    // back. True once the reconnect result has been carried out.
+    bool TakeBackAfterACut(bool close = true) {
+        const size_t requests = SentOfType(session::MSG_RECONNECT).size();
+        if (close) server.closeClient();
+        if (!testsupport::WaitFor([&] { return SentOfType(session::MSG_RECONNECT).size() > requests; })) return false;
+        return Send(FrameBuilder(session::MSG_RECONNECT_RESULT).value(3, 1));
+    }
+    // Where the last reconnect request lies among the frames the client sent.
+    size_t LastReconnectRequest() const {
+        const std::vector<Bytes> frames = server.frames();
+        size_t at = 0;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i][3] == session::MSG_RECONNECT) at = i;
+        return at;
+    }
 };
 
 TEST_F(TurnCases, OwnTurnLightsTheOfferedButtonsAndStartsTheCountdown) {
@@ -166,19 +197,19 @@ TEST_F(TurnCases, AnotherSeatsTurnOnlyRunsTheAutomaticPlayWhenItContinues) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DISCARD).size() == 1; }));
 }
 
-// The server may ask the own seat a question again. When the client had
-// answered it and the server has announced nothing of that answer since, an
-// answer that went out on a link lost since (a reconnect attempt began after
-// it was handed to the socket) goes again as it was, a discard without its
-// pass, and nothing moves on the table; an answer still on its way is not
-// doubled. Any other own turn is a new offer, answered once more (here by
-// the automatic player when its countdown ends), also on a live link and
-// also when the first offer was not answered yet.
+// The server may ask the own seat a question again after taking it back
+// with a reconnect. When the client had answered it and the server has
+// announced nothing of that answer since, an answer that went out on a link
+// lost since (a reconnect attempt began after it was handed to the socket)
+// goes again as it was, a discard without its pass, and nothing moves on the
+// table. Any other own turn is a new offer, answered once more (here by the
+// automatic player when its countdown ends), also on a live link and also
+// when the first offer was not answered yet.
 TEST_F(TurnCases, AQuestionAskedAgainGetsTheSameAnswerOrIsANewOffer) {
     ASSERT_TRUE(DealHand());
     const Bytes chat = FrameBuilder(session::MSG_CHAT).seat(kMask[2]).text(16, "hello");
     const Bytes taken = FrameBuilder(session::MSG_RECONNECT_RESULT).value(3, 1);
-    enum Expect { Same, Nothing, New };
+    enum Expect { Same, New };
     const struct {
         const char* name;
         bool ownTurn;         // the own turn after a draw (a pass and a discard), else a pung offer on a discard (a pass)
@@ -187,10 +218,10 @@ TEST_F(TurnCases, AQuestionAskedAgainGetsTheSameAnswerOrIsANewOffer) {
         std::vector<Bytes> between;
         Expect expect;
     } cases[] = {
-        {"own turn answered, link lost, asked again", true, true, true, {}, Same},
+        {"own turn answered, link lost, asked again", true, true, true, {taken}, Same},
         {"claim offer answered, link lost, asked again behind a chat line and a reconnect result", false, true, true,
          {chat, taken}, Same},
-        {"own turn answered on a live link, asked again", true, true, false, {}, Nothing},
+        {"own turn answered on a live link, asked again", true, true, false, {}, New},
         {"own turn not answered yet, asked again", true, false, false, {}, New},
         {"claim offer answered, then another seat's discard of the same tile", false, true, true,
          {Discard(kMask[2], Chars(5))}, New},
@@ -244,6 +275,129 @@ TEST_F(TurnCases, AQuestionAskedAgainGetsTheSameAnswerOrIsANewOffer) {
         ASSERT_TRUE(Send({Draw(kMask[3], 0), Discard(kMask[3], Bamboo(2))})) << c.name;
         EXPECT_EQ(Hand(0).concealedCount, 13) << c.name;
     }
+}
+
+// Every own turn is a new offer, answered like any turn (here by the
+// automatic player when the countdown ends), whatever became of the answer
+// before, with one exception: the question the server asks again after a
+// reconnect, offering no more than before. An answer written on a link lost
+// since then goes again as it was (a discard without its pass); one still in
+// the send ring when the reconnect began follows the reconnect request by
+// itself and is not doubled. The link is cut by the server and taken back by
+// the client's own reconnect, once or twice; the answers are counted on the
+// wire: the own discards for an own turn (which may also pass), the
+// operations for a claim offer on the left seat's discard.
+TEST_F(TurnCases, EveryNewOfferIsAnsweredAndOnlyTheQuestionAskedAgainAfterAReconnectIsNot) {
+    WatchTheLink();
+    enum Cut { Written, InTheRing, NoAnswer };
+    enum Ask { NotAsked, Same, Another };
+    const struct {
+        const char* name;
+        bool claim;      // a pung offer, answered by 碰; else the own turn, answered by a click on a tile
+        Cut cut;         // the answer at the (first) cut
+        int reconnects;  // 0: the link stays up
+        Ask ask;         // the own turn sent after the reconnects
+        int answers;     // answers on the wire in the end
+        bool newOffer;   // the turn is taken as a new offer
+    } cases[] = {
+        {"own turn answered, asked again on a live link", false, Written, 0, Same, 2, true},
+        {"own turn answered, another offer on a live link", false, Written, 0, Another, 2, true},
+        {"own turn answered, nothing more on a live link", false, Written, 0, NotAsked, 1, false},
+        {"own turn not answered, asked again on a live link", false, NoAnswer, 0, Same, 1, true},
+        {"own turn answered, lost with the link, asked again", false, Written, 1, Same, 2, false},
+        {"own turn answered, lost with the link, another offer", false, Written, 1, Another, 2, true},
+        {"own turn answered, lost with the link, not asked again", false, Written, 1, NotAsked, 1, false},
+        {"own turn answered, lost with the first of two links, asked again", false, Written, 2, Same, 2, false},
+        {"own turn answered into the ring, asked again", false, InTheRing, 1, Same, 1, false},
+        {"own turn answered into the ring, another offer", false, InTheRing, 1, Another, 2, true},
+        {"own turn answered into the ring, not asked again", false, InTheRing, 1, NotAsked, 1, false},
+        {"own turn answered into the ring, lost with the second link, asked again", false, InTheRing, 2, Same, 2, false},
+        {"own turn not answered, asked again", false, NoAnswer, 1, Same, 1, true},
+        {"own turn not answered, asked again after two links", false, NoAnswer, 2, Same, 1, true},
+        {"pung claimed, lost with the link, asked again", true, Written, 1, Same, 2, false},
+        {"pung claimed into the ring, asked again", true, InTheRing, 1, Same, 1, false},
+        {"pung claimed, asked again on a live link", true, Written, 0, Same, 2, true},
+    };
+    forms::MainForm& f = Form();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout::ClearTable();
+        layout::ResetTableView();
+        model::ResetHandState();
+        input::ForgetAnswers();
+        ASSERT_TRUE(DealHand());
+        const int type = c.claim ? session::MSG_OPERATION : session::MSG_DISCARD;
+        auto answers = [&] { return SentOfType(type).size(); };
+        const size_t before = answers();
+        const int ops = c.claim ? OP_PUNG | OP_PASS : OP_WIN | OP_PASS;
+        const Bytes offer = Turn(kMask[0], ops);
+        const Bytes other = Turn(kMask[0], c.claim ? OP_CHOW | OP_PASS : OP_CONCEALED_KONG | OP_PASS);
+        ASSERT_TRUE(c.claim ? Send({Discard(kMask[1], Chars(5)), offer}) : Send({Draw(kMask[0], Dots(6)), offer}));
+        std::vector<int16_t> dealt = OwnTiles();
+        std::sort(dealt.begin(), dealt.end());
+        // The player answers: 碰, or a click on the third tile of the hand.
+        auto answer = [&] {
+            if (c.claim) {
+                QTest::mouseClick(f.Operation(1).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            } else {
+                const int slot = Hand(0).firstConcealed + 2;
+                QTest::mouseClick(Tile(Hand(0).mj(slot).ind).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            }
+        };
+        if (c.cut == Written) {
+            answer();
+            ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + 1; }));
+        } else if (c.cut == InTheRing) {
+            // Nothing goes out from the click to the cut.
+            f.TimerBong.setEnabled(false);
+            answer();
+            server.closeClient();
+            ASSERT_TRUE(testsupport::WaitFor([&] { return f.Winsock1.state() != platform::sckConnected; }));
+            f.TimerBong.setEnabled(true);
+            EXPECT_EQ(answers(), before);
+        }
+        for (int k = 0; k < c.reconnects; ++k) {
+            ASSERT_TRUE(TakeBackAfterACut(!(k == 0 && c.cut == InTheRing))) << "reconnect " << k;
+            if (k == 0 && c.cut == InTheRing) {
+                // The answer follows the request on the new link.
+                ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + 1; }));
+                const std::vector<Bytes> frames = server.frames();
+                size_t at = frames.size();
+                for (size_t i = 0; i < frames.size(); ++i)
+                    if (frames[i][3] == type) at = i;
+                EXPECT_GT(at, LastReconnectRequest()) << "the answer after the reconnect request";
+            }
+        }
+        const std::vector<int16_t> answered = OwnTiles();
+        if (c.ask != NotAsked) {
+            ASSERT_TRUE(Send(c.ask == Same ? offer : other));
+        }
+        if (c.newOffer) {
+            // The table as the server has it: a discard it did not take is
+            // back in the hand, and the countdown runs for the answer.
+            std::vector<int16_t> shown = OwnTiles();
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, dealt);
+            EXPECT_EQ(Hand(0).concealedCount, c.claim ? 13 : 14);
+            EXPECT_TRUE(session::state.turnCountOn);
+        } else if (c.ask != NotAsked) {
+            EXPECT_EQ(OwnTiles(), answered) << "nothing moves";
+        }
+        ASSERT_TRUE(testsupport::WaitFor([&] { return answers() == before + static_cast<size_t>(c.answers); }))
+            << answers() - before << " answers";
+        model::WaitSeconds(12);  // longer than a whole turn countdown: no more answers come
+        EXPECT_EQ(answers(), before + static_cast<size_t>(c.answers));
+        if (c.answers == 2 && !c.newOffer) {
+            // The same answer again, alone.
+            const Bytes first = SentOfType(type)[before];
+            const Bytes again = SentOfType(type).back();
+            EXPECT_EQ(Bytes(again.begin(), again.begin() + 16), Bytes(first.begin(), first.begin() + 16));
+        }
+        if (!c.claim) {
+            EXPECT_EQ(Hand(0).concealedCount, 13) << "one discard out of the hand";
+        }
+    }
+    EXPECT_TRUE(ends.empty());
 }
 
 // The server's announcement of the own discard puts the hand right when it
@@ -346,6 +500,62 @@ TEST_F(TurnCases, AWinClaimedOnADiscardThatTheServerPassedGoesBackToItsDiscarder
     EXPECT_NE(Tile(image).top(), Hand(0).handY);
     EXPECT_EQ(OwnTiles(), hand);
     EXPECT_EQ(input::state.claimSent(0), 0);
+}
+
+// The right seat adds the 3 of characters to the pung it claimed, after the
+// top seat's discard; the own seat may rob the kong and claims the win, by a
+// click on 胡 or by the automatic player, which takes the tile into the own
+// row. The server passes for the seat (the claim never arrived, or came too
+// late) and the right seat draws its replacement. The kong stays as it was,
+// its fourth tile on the pung with the right seat's face, nothing lies in
+// the middle of the table, and the own hand is as it was.
+TEST_F(TurnCases, AWinClaimedOnAnAddedKongThatTheServerPassedLeavesTheKongAsItWas) {
+    forms::MainForm& f = Form();
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "a click on 胡" : "the automatic player");
+        layout::ClearTable();
+        layout::ResetTableView();
+        model::ResetHandState();
+        input::ForgetAnswers();
+        ASSERT_TRUE(DealHand());
+        const std::vector<int16_t> hand = OwnTiles();
+        const Bytes pung = Operation(kMask[3], OP_PUNG, Chars(3), Chars(3), Chars(3));
+        ASSERT_TRUE(Send({Discard(kMask[1], Chars(3)), pung, Discard(kMask[3], Bamboo(9)), Draw(kMask[2], 0),
+                          Discard(kMask[2], Dots(9)), Draw(kMask[3], 0)}));
+        ASSERT_TRUE(Send(Operation(kMask[3], OP_SINGLE_KONG, 0, 0, Chars(3))));
+        const int16_t added = session::state.lastInd;
+        ASSERT_GE(added, 0);
+        auto place = [](const platform::Image& i) { return QRectF(i.left(), i.top(), i.width(), i.height()); };
+        const QRectF kong = place(Tile(added));
+        const std::string face = Tile(added).pictureId();
+        EXPECT_EQ(face, Picture(36 * 3 + 9 * 2 + 3 - 1)) << "the right seat's face of the 3 of characters";
+        ASSERT_TRUE(Send(Turn(kMask[0], OP_WIN | OP_PASS)));
+        const size_t claims = SentOfType(session::MSG_OPERATION).size();
+        if (byClick) {
+            ASSERT_TRUE(f.Operation(3).visible());
+            QTest::mouseClick(f.Operation(3).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            session::state.turnCountOn = false;
+            autoplay::AutoPlaySmart();
+        }
+        ASSERT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_OPERATION).size() == claims + 1; }));
+        EXPECT_EQ(SentOfType(session::MSG_OPERATION).back()[9], OP_WIN);
+
+        ASSERT_TRUE(Send(Draw(kMask[3], 0)));  // the replacement: the win was passed
+        EXPECT_EQ(place(Tile(added)), kong);
+        EXPECT_EQ(Tile(added).pictureId(), face);
+        // Shown once the blink of the last tile put out has run down.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return session::state.blinkCount <= 0 && Tile(added).visible(); }));
+        // The middle of the table is empty.
+        const QPointF middle(f.Pic1.width() / 15 / 2, f.Pic1.height() / 15 / 2);
+        for (int i = 0; i < 144; ++i) {
+            if (Tile(i).visible()) {
+                EXPECT_FALSE(place(Tile(i)).contains(middle)) << "tile image " << i;
+            }
+        }
+        EXPECT_EQ(OwnTiles(), hand);
+        EXPECT_EQ(input::state.claimSent(0), 0);
+    }
 }
 
 // The hand start said again before its deal is the dealer bet asked again:

@@ -103,6 +103,10 @@ struct Client {
     // to it goes: the answer is lost with the link.
     std::function<bool(const Frame&)> cutAfter;
     bool cut = false;
+    // The next turn or claim offer is answered this long after it came in,
+    // as a client answers by its own countdown (0: at once).
+    int answerDelayMs = 0;
+    int answers = 0;  // turns and claim offers answered
     // Chat lines the server kept back from a replay leave gaps in the tokens
     // (frames of play never do): counted, not a problem, when allowed.
     bool chatGapsAllowed = false;
@@ -280,6 +284,37 @@ struct Client {
         ++illegalSent;
     }
 
+    // The answer to a turn or a claim offer: a win when offered, else a pass
+    // and in the seat's turn the discard of the tile it can spare most.
+    void answerTurn(int offer) {
+        ++answers;
+        for (Tile t : hand)
+            if (rules::isFlower(t)) problem("a flower still in hand at a turn");
+        if (mode == Mode::Fuzz) fuzz();
+        if (leaveAfterNextTurn) {
+            Frame leave = mine(MSG_CONTINUE);  // the leave frame goes raw, without the token
+            send(leave, false);
+            return;
+        }
+        if (mode == Mode::Greedy && greedy(offer)) return;
+        if (hand.size() % 3 == 2) {
+            if (mode == Mode::Mischief && !cheatedThisHand) {
+                cheatedThisHand = true;
+                cheat(offer);
+            }
+            if (offer & OP_WIN) {
+                operation(OP_WIN);
+                return;
+            }
+            operation(OP_PASS);
+            discard(leastUseful());
+        } else {
+            if (!(offer & OP_PASS)) problem("a claim offer without pass");
+            if (offer & OP_WIN) operation(OP_WIN);
+            else operation(OP_PASS);
+        }
+    }
+
     void handle(const Frame& f) {
         if (cut) return;
         if (cutBefore && cutBefore(f)) {
@@ -360,31 +395,12 @@ struct Client {
             if (seat != mask) problem("a turn sent to the wrong seat");
             const int offer = valueOf(f, 0);
             if (mode == Mode::Silent) break;
-            for (Tile t : hand)
-                if (rules::isFlower(t)) problem("a flower still in hand at a turn");
-            if (mode == Mode::Fuzz) fuzz();
-            if (leaveAfterNextTurn) {
-                Frame leave = mine(MSG_CONTINUE);  // the leave frame goes raw, without the token
-                send(leave, false);
+            if (answerDelayMs > 0) {
+                QTimer::singleShot(answerDelayMs, &socket, [this, offer] { answerTurn(offer); });
+                answerDelayMs = 0;
                 break;
             }
-            if (mode == Mode::Greedy && greedy(offer)) break;
-            if (hand.size() % 3 == 2) {
-                if (mode == Mode::Mischief && !cheatedThisHand) {
-                    cheatedThisHand = true;
-                    cheat(offer);
-                }
-                if (offer & OP_WIN) {
-                    operation(OP_WIN);
-                    break;
-                }
-                operation(OP_PASS);
-                discard(leastUseful());
-            } else {
-                if (!(offer & OP_PASS)) problem("a claim offer without pass");
-                if (offer & OP_WIN) operation(OP_WIN);
-                else operation(OP_PASS);
-            }
+            answerTurn(offer);
             break;
         }
         case MSG_DISCARD:
@@ -1112,15 +1128,22 @@ TEST_F(TableServer, AReconnectingSeatIsSentAgainEverythingAfterTheFrameItTookInL
 // more, as a frame with a token of its own and a fresh wait, and the seat
 // answers it: nothing is played for it by a time-out, nothing is refused, and
 // the hands agree. A question the seat never took in comes back with the
-// frames sent again and is not asked twice.
+// frames sent again and is not asked twice. The seat's watcher took each
+// question in the first time and is not asked it again: it never gets a
+// turn twice in a row, nor a hand start twice before its deal.
 TEST_F(TableServer, AQuestionWhoseAnswerWasLostWithTheLinkIsAskedAgain) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString log = dir.filePath("server.log");
-    start({"--hands", "3", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5", "--log", log});
+    start({"--hands", "3", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "5", "--watch", "eye:3", "--log",
+           log});
     seatFour();
     Client& c = *clients.back();
     ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    ASSERT_EQ(c.mask, 8) << "the watcher watches the seat that is cut";
+    WatchClient eye;
+    eye.login(port, "eye");
+    ASSERT_TRUE(waitUntil([&] { return eye.accepted(); }, 10000));
     int seen = 0;
     auto nth = [&seen](int n, auto pred) {
         return [&seen, n, pred](const Frame& f) { return pred(f) && ++seen == n; };
@@ -1172,6 +1195,94 @@ TEST_F(TableServer, AQuestionWhoseAnswerWasLostWithTheLinkIsAskedAgain) {
     for (size_t at = text.find(" again: "); at != std::string::npos; at = text.find(" again: ", at + 1)) ++asked;
     EXPECT_EQ(asked, static_cast<size_t>(askedAgain));
     EXPECT_NE(text.find(" again: a claim offer"), std::string::npos);
+    // The watcher's stream: a question is always followed by what became of
+    // it, never by the same question again.
+    int turns = 0;
+    for (size_t i = 0; i < eye.received.size(); ++i) {
+        const int type = frameType(eye.received[i]);
+        if (type == MSG_TURN) {
+            ++turns;
+            if (i + 1 < eye.received.size()) {
+                EXPECT_NE(frameType(eye.received[i + 1]), MSG_TURN) << "frame " << i << ": a turn twice";
+            }
+        }
+        if (type == MSG_HAND_START) {
+            const auto next = std::find_if(eye.received.begin() + static_cast<long>(i) + 1, eye.received.end(),
+                                           [](const Frame& f) {
+                                               return frameType(f) == MSG_HAND_START || frameType(f) == MSG_DEAL;
+                                           });
+            if (next != eye.received.end()) {
+                EXPECT_EQ(frameType(*next), MSG_DEAL) << "frame " << i << ": a hand start twice";
+            }
+        }
+    }
+    EXPECT_GT(turns, 10);
+}
+
+// A seat's link dies in silence before its turn or a claim offer reaches
+// it, and it stays away for most of the server's wait. The question comes
+// back among the frames sent again (it is not asked again), and its client
+// answers it as a client does by its own countdown, well within a wait but
+// later than what was left of the first one: the wait starts afresh at the
+// reconnect, so the answer is taken and nothing is played for the seat.
+TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    constexpr int waitMs = 6000;
+    start({"--hands", "2", "--seed", "11", "--turn-seconds", "6", "--ready-seconds", "6", "--log", log});
+    seatFour();
+    Client& c = *clients.back();
+    ASSERT_TRUE(waitUntil([&] { return c.mask != 0; }, 10000));
+    ASSERT_EQ(c.mask, 8);
+    auto ownTurn = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 2; };
+    auto claimOffer = [&c](const Frame& f) { return frameType(f) == MSG_TURN && c.hand.size() % 3 == 1; };
+    const struct {
+        const char* name;
+        std::function<bool(const Frame&)> cut;
+        const char* noted;
+    } cuts[] = {
+        {"own turn", ownTurn, ": its turn, among the frames sent again"},
+        {"claim offer", claimOffer, ": a claim offer, among the frames sent again"},
+    };
+    for (const auto& k : cuts) {
+        c.cutBefore = k.cut;
+        ASSERT_TRUE(waitUntil([&] { return c.cut; }, 30000)) << k.name;
+        c.socket.abort();
+        c.inbox.clear();
+        // Away for two thirds of the wait, which the first question started.
+        QElapsedTimer away;
+        away.start();
+        waitUntil([&] { return away.elapsed() >= waitMs * 2 / 3; }, waitMs);
+        c.cut = false;
+        c.reconnectResult = -1;
+        // Half a wait: beyond what is left of the first one.
+        c.answerDelayMs = waitMs / 2;
+        c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, c.name);
+        c.send(re);
+        ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000)) << k.name;
+        EXPECT_EQ(c.reconnectResult, 1) << k.name;
+        EXPECT_TRUE(waitUntil([&] { return logText(log).find(k.noted) != std::string::npos; }, 5000)) << k.name;
+        const int answers = c.answers;
+        const size_t logged = logText(log).size();
+        ASSERT_TRUE(waitUntil([&] { return c.answers > answers; }, 30000)) << k.name << ": answered by the countdown";
+        // The answer reaches the server, which still waits for it.
+        const std::string seat = "in  seat 3 ";
+        ASSERT_TRUE(waitUntil([&] { return logText(log).find(seat, logged) != std::string::npos; }, 10000)) << k.name;
+        const std::string text = logText(log);
+        EXPECT_EQ(text.find("time-out:"), std::string::npos) << k.name << ": played for the seat before its answer";
+        EXPECT_EQ(text.find("refused:"), std::string::npos) << k.name;
+    }
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(countLines("refused:"), 0) << output;
+    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
+    expectHandsAgree(2);
+    const std::string text = logText(log);
+    EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
+    EXPECT_EQ(text.find(" again: "), std::string::npos) << "nothing was asked again";
 }
 
 // A seat's link is down while the three others chat: 300 lines, far more

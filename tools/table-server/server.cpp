@@ -160,14 +160,17 @@ void forgetKept(Owner& s) {
     s.keptFrom = s.framesSent;
 }
 
-void sendTo(int seat, Frame f) {
+// A frame of the seat's stream. It goes to the seat's watchers too, unless
+// it belongs to the seat's own session alone (a question asked again after
+// its reconnect, which its watchers took in the first time).
+void sendTo(int seat, Frame f, bool toWatchers = true) {
     Seat& s = state.seats[seat];
     const uint16_t token = tokenOf(s, s.framesSent++);
     setToken(f, static_cast<uint8_t>(token >> 8), static_cast<uint8_t>(token & 0xFF));
     keep(s, s.framesSent - 1, f);
     logFrame("out", seat, f);
     if (s.online) writeRaw(s.socket, f);
-    passOnToWatchers(seat, f);
+    if (toWatchers) passOnToWatchers(seat, f);
 }
 
 // The frames to send the seat (or watcher) again after the one whose token
@@ -881,34 +884,43 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
     if (full) startGame();
 }
 
-// The question the server still waits for from the seat, when its client
-// took it in before the link went: the answer was lost with the link (or is
-// still to come). It is asked again as a new frame, with a fresh wait, since
+// The question the server still waits for from the seat after its
+// reconnect. When its client took it in before the link went, the answer
+// was lost with the link (or is still to come): it is asked again as a new
+// frame of the seat's own (its watchers took it in the first time), since
 // the client's own countdown starts again on it; in a turn the seat may pass
 // again. The dealer bet is asked by the hand start, which goes again as it
-// was. A question among the frames sent again is not asked twice.
+// was. A question among the frames sent again is not asked twice, but its
+// countdown at the client starts only now, as it is taken in. Either way the
+// wait starts afresh, so that a client answering by its own countdown is
+// never overtaken by the server's.
 void askAgain(int seat, uint64_t resentFrom) {
     Seat& s = state.seats[seat];
-    if (s.askedAt == kNotAsked || s.askedAt >= resentFrom) return;
+    if (s.askedAt == kNotAsked) return;
     const bool turn = state.phase == Phase::Turn && state.turnSeat == seat;
     const bool claim = state.phase == Phase::Claims && s.offer && !s.answered;
     const bool bet = state.phase == Phase::Bets && !s.betAnswered;
+    if (!turn && !claim && !bet) return;
+    const std::string what = bet ? "the dealer bet" : turn ? "its turn" : "a claim offer";
+    if (s.askedAt >= resentFrom) {
+        logLine("waits afresh for " + std::to_string(seat) + ": " + what + ", among the frames sent again");
+        arm(state.options.turnSeconds);
+        return;
+    }
     Frame q;
     if (bet) {
         const auto start = std::find_if(s.sentLast.begin(), s.sentLast.end(),
                                         [&s](const Seat::Kept& k) { return k.number == s.askedAt; });
         if (start == s.sentLast.end() || frameType(start->frame) != MSG_HAND_START) return;
         q = start->frame;
-    } else if (turn || claim) {
+    } else {
         if (turn) state.turnPassed = false;
         q = makeFrame(MSG_TURN, maskOf(seat));
         setValue(q, 0, s.offer);
-    } else {
-        return;
     }
-    sendTo(seat, q);
+    sendTo(seat, q, false);
     s.askedAt = s.framesSent - 1;
-    logLine("asked " + std::to_string(seat) + " again: " + (bet ? "the dealer bet" : turn ? "its turn" : "a claim offer"));
+    logLine("asked " + std::to_string(seat) + " again: " + what);
     arm(state.options.turnSeconds);
 }
 
