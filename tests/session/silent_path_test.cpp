@@ -180,7 +180,8 @@ class SilentPath : public testsupport::SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        gamelink::WireGameLink(server);
+        server = std::make_unique<testsupport::ScriptedServer>();
+        gamelink::WireGameLink(*server);
     }
     void TearDown() override {
         forms::mainForm->TimerBong.setEnabled(false);
@@ -209,14 +210,14 @@ protected:
             state.loginTick = 0;
         }
         f.TimerBong.setEnabled(true);
-        ASSERT_TRUE(server.waitForFrames(1));
+        ASSERT_TRUE(server->waitForFrames(1));
         dispatch::state.inGame = -1;
         state.turnRunning = -1;
         ASSERT_TRUE(WaitFor([] { return state.linkWatchOn; }));
     }
 
     testsupport::RecordingHall hall;
-    testsupport::ScriptedServer server;
+    std::unique_ptr<testsupport::ScriptedServer> server;  // a fresh one for each case
 };
 
 // In the middle of a hand the path beyond the forwarder dies: both of its
@@ -230,17 +231,17 @@ TEST_F(SilentPath, AHandWhoseLinkCarriesNothingIsReconnectedAndLosesNothing) {
         SCOPED_TRACE(proxy ? "through a SOCKS5 proxy" : "through a forwarder");
         TearDown();
         SetUp();
-        MutingForwarder forwarder(server.port(), proxy);
+        MutingForwarder forwarder(server->port(), proxy);
         ASSERT_NO_FATAL_FAILURE(LoggedInThrough(forwarder, proxy));
-        const Bytes login = server.frames().at(0);
+        const Bytes login = server->frames().at(0);
         platform::setTimeScale(25);
 
         // The last bytes the link brings came after this.
         const double lastSent = platform::clockSeconds();
-        server.send(Quiet(0x30, 0x01));
+        server->send(Quiet(0x30, 0x01));
         ASSERT_TRUE(WaitFor([] { return TokenIs(0x30, 0x01); }));
         forwarder.mute();
-        server.send(Quiet(0x30, 0x02));  // lost with the path
+        server->send(Quiet(0x30, 0x02));  // lost with the path
 
         // Just before the client gives the link up, a frame of the old link
         // reaches its system, and then no event is handled until the
@@ -256,26 +257,26 @@ TEST_F(SilentPath, AHandWhoseLinkCarriesNothingIsReconnectedAndLosesNothing) {
         EXPECT_GE(platform::clockSeconds() - lastSent, silenceLimit) << "given up only after the whole limit";
 
         // The reconnect request names the last frame taken in.
-        ASSERT_TRUE(server.waitForFrames(2, 60000)) << "no reconnect";
+        ASSERT_TRUE(server->waitForFrames(2, 60000)) << "no reconnect";
         Bytes request = login;
         request[3] = MSG_RECONNECT;
         request[260] = 0x30;
         request[261] = 0x01;
-        EXPECT_EQ(server.frames().at(1), request) << testsupport::Hex(server.frames().at(1), 0, 40);
+        EXPECT_EQ(server->frames().at(1), request) << testsupport::Hex(server->frames().at(1), 0, 40);
         EXPECT_EQ(forwarder.events, (std::vector<std::string>{"open 0", "closed 0", "open 1"}))
             << "the old link is closed before the new one is opened";
         EXPECT_TRUE(boxes.empty());
 
         // The server answers and sends again what the path lost; then play goes on.
-        server.send(FrameBuilder(MSG_RECONNECT_RESULT).value(3, 1).token(0x30, 0x01));
-        server.send(Quiet(0x30, 0x02));
+        server->send(FrameBuilder(MSG_RECONNECT_RESULT).value(3, 1).token(0x30, 0x01));
+        server->send(Quiet(0x30, 0x02));
         ASSERT_TRUE(WaitFor([] { return TokenIs(0x30, 0x02); }));
         EXPECT_NE(state.turnRunning, 0) << "the session is live again";
-        server.send(Quiet(0x30, 0x03));
+        server->send(Quiet(0x30, 0x03));
         ASSERT_TRUE(WaitFor([] { return TokenIs(0x30, 0x03) && RecvWaiting(state.rings) == 0; }));
         EXPECT_EQ(forms::mainForm->Winsock1.state(), platform::sckConnected);
         EXPECT_NE(dispatch::state.inGame, 0) << "still in the hand";
-        EXPECT_EQ(server.frames().size(), 2u) << "one reconnect";
+        EXPECT_EQ(server->frames().size(), 2u) << "one reconnect";
     }
 }
 
@@ -299,24 +300,24 @@ TEST_F(SilentPath, NothingIsTakenForSilenceBetweenHandsOrWhileTheClientStoodStil
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        MutingForwarder forwarder(server.port(), false);
+        MutingForwarder forwarder(server->port(), false);
         ASSERT_NO_FATAL_FAILURE(LoggedInThrough(forwarder, false));
         dispatch::state.inGame = c.inHand ? -1 : 0;
         platform::setTimeScale(40);
-        server.send(Quiet(0x30, 0x01));
+        server->send(Quiet(0x30, 0x01));
         ASSERT_TRUE(WaitFor([] { return TokenIs(0x30, 0x01); }));
 
         platform::blockMilliseconds(c.blockSeconds * 1000);
         const double from = platform::clockSeconds();
         ASSERT_TRUE(WaitFor([&] { return platform::clockSeconds() >= from + c.quietSeconds; }, 120000));
-        server.send(Quiet(0x30, 0x02));
+        server->send(Quiet(0x30, 0x02));
         ASSERT_TRUE(WaitFor([] { return TokenIs(0x30, 0x02) || forms::mainForm->Winsock1.state() != platform::sckConnected; },
                             60000));
         EXPECT_TRUE(TokenIs(0x30, 0x02)) << "the frame after the quiet came on the same link";
         EXPECT_EQ(forms::mainForm->Winsock1.state(), platform::sckConnected);
         EXPECT_FALSE(forms::frmReconnect.loaded());
         EXPECT_EQ(forwarder.events, (std::vector<std::string>{"open 0"}));
-        EXPECT_EQ(server.frames().size(), 1u) << "nothing but the login";
+        EXPECT_EQ(server->frames().size(), 1u) << "nothing but the login";
     }
 }
 
