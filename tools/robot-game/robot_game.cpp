@@ -151,7 +151,6 @@ public:
         // (at least 40 a hand), spread among the silent cuts, so that each
         // falls early enough for the hand to go on after its reconnect.
         meanSilentGap_ = std::max(2, 20 * std::max(1, hands - 1) / std::max(1, silentCuts));
-        untilSilentCut_ = nextGap(meanSilentGap_);
         since_.start();
         answerCuts_ = answers ? cuts / 2 : 0;
         // At least 40 frames of play reach a seat in a hand, many more in a
@@ -162,6 +161,9 @@ public:
         meanAnswerGap_ = std::max(2, 20 * std::max(1, hands) / std::max(1, answerCuts_));
         untilCut_ = nextGap(meanGap_);
         untilAnswerCut_ = nextGap(meanAnswerGap_);
+        // Drawn after the others, so that a seed cuts where it did without
+        // silent cuts.
+        if (silentCuts > 0) untilSilentCut_ = nextGap(meanSilentGap_);
         listener_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = listener_.nextPendingConnection()) open(s);
