@@ -247,8 +247,8 @@ void ConnectionWatch() {
     // taken) and counts as lost.
     if (dispatch::state.inGame != 0 && state.silentSeconds >= silenceLimit &&
         socket.state() == platform::sckConnected) {
-        const std::string text =
-            "no bytes from the server for " + std::to_string(static_cast<int>(state.silentSeconds)) + " s in a hand: the link counts as lost";
+        const std::string text = "no bytes from the server for " + std::to_string(static_cast<int>(state.silentSeconds)) +
+                                 " s in a hand: the link counts as lost";
         skipFailure([&] { model::WriteLog(text, 0); });
         skipFailure([&] { socket.close(); });
         state.silentSeconds = 0;

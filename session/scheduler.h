@@ -16,7 +16,6 @@
 // A statement that fails inside a run is skipped and the run goes on. The
 // timer is off while a run is under way, so a wait that handles events in
 // the middle of a dispatched frame never starts a second run.
-
 //
 // A path that dies without closing (beyond a proxy or a forwarder, which
 // keeps the client's own connection up and answers its keep-alive probes)
@@ -25,9 +24,9 @@
 // connection watch closes it and the silent reconnect takes over, as for a
 // link the server closed. Between hands the server may rightly say nothing
 // for as long as it likes (the score board, a table waiting for the ready
-// messages), and nothing is counted. The idle watchdog stays for a server
-// that is really gone: its 300 s without a frame run on through the
-// reconnects, which bring none.
+// messages), and its silence is not held against the link. The idle
+// watchdog stays for a server that is really gone: its 300 s without a
+// frame run on through the reconnects, which bring none.
 
 namespace session {
 
