@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "resources/forms/main_form.h"
 #include "session/hall_link.h"
+#include "session/scheduler.h"
 #include "session/socket_events.h"
 #include "session/state.h"
 
@@ -89,6 +90,7 @@ void TunnelUp(platform::SocketControl& socket) {
     skipFailure([&] { f.Sysmsg(0).addItem(proxyTunnelUp); });
     skipFailure([&] { socket.sendData(platform::Bytes(state.loginFrame.begin(), state.loginFrame.end())); });
     state.loginPending = false;
+    LinkHeard();
     skipFailure([&] { f.TimerBong.setEnabled(true); });
 }
 
@@ -189,6 +191,7 @@ void ConnectProxy(platform::SocketControl& socket) {
     ResetProxyBuffer();
     state.proxyState = 1;
     skipFailure([&] { SendProxyRequest(socket); });
+    LinkHeard();
     state.linkWatchOn = true;
     state.linkWatchTick = 0;
 }

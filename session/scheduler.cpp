@@ -1,10 +1,14 @@
 #include "session/scheduler.h"
 
+#include <algorithm>
+#include <string>
+
 #include "autoplay/autoplay.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/state.h"
 #include "input/shortcuts.h"
 #include "layout/layout.h"
+#include "model/debug_log.h"
 #include "model/hall_window.h"
 #include "model/image_resource.h"
 #include "model/sound.h"
@@ -33,6 +37,12 @@ constexpr int16_t blinkPeriod = 8;
 constexpr int16_t countdownPeriod = 20;
 constexpr int16_t bubblePeriod = 40;
 constexpr int32_t idleLimit = 3000;  // receive-task runs: about 300 s without a frame
+// A run that comes more than this many game seconds after the one before
+// adds only this much to the link's silence: the rest the client itself
+// stood still (a blocking pause, a process the machine starved or stopped,
+// a suspend), and what the server sent meanwhile waits unread in the
+// system's buffers, taken in as soon as the client runs again.
+constexpr double stoodStillAfter = 1.0;
 constexpr uint32_t green = 0xFF00;
 constexpr uint32_t red = 0xFF;
 
@@ -119,6 +129,7 @@ void LoginTask() {
         NotifyHall(HM_SEATED);
         skipFailure([&] { socket.sendData(platform::Bytes(state.loginFrame.begin(), state.loginFrame.end())); });
         state.loginPending = false;
+        LinkHeard();
         state.linkWatchOn = true;
         state.linkWatchTick = 0;
         state.loginOn = false;
@@ -220,8 +231,29 @@ void ReadyCountdown() {
     state.readyCountTick = 0;
 }
 
+// The link's silence since its last bytes, run by run; see stoodStillAfter.
+void CountSilence() {
+    const double now = platform::clockSeconds();
+    if (state.lastRunClock >= 0 && now > state.lastRunClock)
+        state.silentSeconds += std::min(now - state.lastRunClock, stoodStillAfter);
+    state.lastRunClock = now;
+}
+
 void ConnectionWatch() {
-    if (forms::mainForm->Winsock1.state() != platform::sckConnected) {
+    platform::SocketControl& socket = forms::mainForm->Winsock1;
+    // A hand's link that has brought nothing for longer than any wait of
+    // the game is dead somewhere beyond the socket, which still says
+    // connected: it is closed (whatever it might still bring is never
+    // taken) and counts as lost.
+    if (dispatch::state.inGame != 0 && state.silentSeconds >= silenceLimit &&
+        socket.state() == platform::sckConnected) {
+        const std::string text = "no bytes from the server for " + std::to_string(static_cast<int>(state.silentSeconds)) +
+                                 " s in a hand: the link counts as lost";
+        skipFailure([&] { model::WriteLog(text, 0); });
+        skipFailure([&] { socket.close(); });
+        state.silentSeconds = 0;
+    }
+    if (socket.state() != platform::sckConnected) {
         if (!HallWindowThere()) platform::endProgram();
         if (dispatch::state.inGame != 0) {
             state.turnRunning = 0;
@@ -255,6 +287,8 @@ void Cycle(int16_t& tick, int16_t period) {
 
 }  // namespace
 
+void LinkHeard() { state.silentSeconds = 0; }
+
 void TimerBong_Timer() {
     platform::Timer& timer = forms::mainForm->TimerBong;
     timer.setEnabled(false);
@@ -262,6 +296,8 @@ void TimerBong_Timer() {
     for (int16_t* tick : {&state.sendTick, &state.recvTick, &state.loginTick, &state.blinkTick,
                           &state.linkWatchTick, &state.turnCountTick, &state.readyCountTick, &state.bubbleTick})
         *tick = static_cast<int16_t>(*tick + 1);
+
+    CountSilence();
 
     if (state.sendOn && state.sendTick >= 1) skipFailure(SendPump);
     Cycle(state.sendTick, 1);

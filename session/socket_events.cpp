@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 #include "resources/forms/main_form.h"
 #include "session/proxy.h"
+#include "session/scheduler.h"
 #include "session/state.h"
 
 namespace session {
@@ -25,6 +26,7 @@ void AppendToReceiveRing(const platform::Bytes& bytes) {
 
 void Winsock1_DataArrival(long /*bytesTotal*/) {
     const platform::Bytes chunk = forms::mainForm->Winsock1.getData();
+    if (!chunk.empty()) LinkHeard();
     if (state.tunnelUp == 0) {
         ProxyDataArrival(chunk);
         return;

@@ -110,6 +110,11 @@ struct State {
     double turnMark = 0;         // clock time of the turn countdown's previous step
     double readyMark = 0;        // the same for the ready countdown
     int32_t idleRuns = 0;        // receive-task runs during a hand since the last frame
+    // Game seconds the link has brought nothing since its last bytes (or
+    // since it was opened), time the client itself stood still left out;
+    // and the clock of the scheduler's previous run, -1 before the first.
+    double silentSeconds = 0;
+    double lastRunClock = -1;
     int16_t chatBlink = 0;       // remaining blink steps of the chat button
     int16_t blinkCount = 0;      // remaining blink steps of the last discard
     int16_t blinkPrev = -1;      // the tile image the blink lit last

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "robot_game.h"
 #include "robot_table.h"
@@ -153,6 +154,30 @@ TEST(RobotGame, LinksCutInTheMiddleOfHandsLoseNothing) {
     const std::string lines = robot_table::HandLines(o);
     EXPECT_EQ(o.cuts.made, 3) << o.cuts.summary();
     EXPECT_EQ(o.cuts.reconnected, 3) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
+    EXPECT_TRUE(o.refusals.empty()) << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.cuts.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
+// Silent cuts: from a frame of play in the first hand on, the first robot's
+// link carries nothing either way and nothing is closed, as through a proxy
+// whose path beyond died. Its client finds the silence by itself, closes the
+// link and reconnects; the server sends again what the path lost, and the
+// game goes on: nothing refused, the seat played by the server's time-out
+// only while its link carried nothing, every results file agreeing.
+TEST(RobotGame, ASilentLinkInTheMiddleOfAHandIsFoundAndTakenBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 3);
+    options.cutSilent = 1;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    const std::string lines = robot_table::HandLines(o);
+    EXPECT_EQ(o.cuts.silent, 1) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.silentDelays.size(), 1u) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.reconnected, 1) << o.cuts.summary();
     EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
     EXPECT_TRUE(o.refusals.empty()) << o.report();
     EXPECT_TRUE(o.passed()) << o.report() << lines;
@@ -330,6 +355,50 @@ TEST(RobotGame, CutChecksCatchATimeOutOfTheCutSeatAndACutNotTakenBack) {
     const robot_game::CutOutcome few = check(back.substr(0, back.find('\n') + 1), 1);
     ASSERT_EQ(few.faults.size(), 1u);
     EXPECT_NE(few.faults[0].find("only 1 of 2"), std::string::npos) << few.faults[0];
+}
+
+// After a silent cut the server plays the seat by time-out while its link
+// carries nothing, from the frame the cut kept from the client (known by its
+// token) to the reconnect; a time-out of the seat before or after that, or
+// one of a silent cut whose frame the log lacks, is a fault.
+TEST(RobotGame, SilentCutChecksAllowTimeOutsOnlyWhileTheLinkCarriedNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string log = dir.path().toStdString() + "/server.log";
+    // A frame to seat 1 with the token 0x0102 (bytes 260-261), as the log
+    // writes it: its bytes in hex without the trailing zeros.
+    const std::string kept = "  20 out seat 1 DRAW(5) 0000000501" + std::string(2 * 255, '0') + "0102\n";
+    auto check = [&](const std::string& text, std::vector<int> tokens) {
+        {
+            std::ofstream f(log);
+            f << "  5 seated 0 robot2\n  6 seated 1 robot1\n" << text;
+        }
+        robot_game::Outcome o;
+        o.cuts.wanted = o.cuts.made = o.cuts.silent = o.cuts.silentWanted = 1;
+        o.cuts.silentTokens = tokens;
+        o.cuts.silentDelays = {6.5};
+        robot_game::checkCutSeatLog(log, "robot1", o);
+        return o.cuts;
+    };
+    const std::string during = "  30 time-out: seat 1 discards\n  31 time-out: claims pass, seats 0 1\n";
+    const std::string back = "  40 reconnected 1: 7 frames sent again\n";
+    const robot_game::CutOutcome good = check(kept + during + back, {0x0102});
+    EXPECT_TRUE(good.faults.empty()) << good.faults.front();
+    EXPECT_EQ(good.silentTimeouts, 2);
+    EXPECT_EQ(good.timeouts, 0);
+    EXPECT_EQ(good.reconnected, 1);
+
+    const robot_game::CutOutcome outside =
+        check("  10 time-out: seat 1 discards\n" + kept + back + "  50 time-out: seat 1 discards\n", {0x0102});
+    EXPECT_EQ(outside.timeouts, 2);
+    EXPECT_EQ(outside.silentTimeouts, 0);
+    ASSERT_EQ(outside.faults.size(), 1u);
+    EXPECT_NE(outside.faults[0].find("2 times while its link carried frames"), std::string::npos) << outside.faults[0];
+
+    const robot_game::CutOutcome unknown = check(kept + during + back, {0x0103});
+    EXPECT_EQ(unknown.timeouts, 2) << "a window that never opened allows nothing";
+    ASSERT_EQ(unknown.faults.size(), 2u);
+    EXPECT_NE(unknown.faults[1].find("no frame with the token of silent cut 1"), std::string::npos) << unknown.faults[1];
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
     "                  [--video] [--restart-relay] [--late-answer SECONDS] [--cut-links N]\n"
-    "                  [--cut-watcher N]\n"
+    "                  [--cut-watcher N] [--cut-silent N]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -47,6 +47,14 @@ const char* const usage =
     "way, from the hand it is shown on; the game then also needs every cut taken\n"
     "back by a reconnect and, as always, the end of every hand it saw shown as the\n"
     "server has it (the watcher's line then counts the cuts).\n"
+    "--cut-silent N cuts the first robot's link N times a game silently, in the middle\n"
+    "of hands before the last (through the same relay): from a frame of play the\n"
+    "server sent on, nothing is carried either way and nothing is closed, the bytes\n"
+    "of both ends read and thrown away, as by a proxy whose path beyond died; the\n"
+    "client must find the silence itself. The game then also needs every silent cut\n"
+    "taken back by a reconnect, and time-outs of that seat only while its link\n"
+    "carried nothing (the link cuts line then gives the silent cuts, the time from\n"
+    "each to its reconnect's answer and those time-outs). It combines with --cut-links.\n"
     "--restart-relay (with --video) stops the relay once frames flowed between\n"
     "every pair (and, with --watch, the watcher is at the table) and starts it again\n"
     "on its port; the game then also needs frames between every pair of players\n"
@@ -107,6 +115,7 @@ int main(int argc, char** argv) {
             else if (a == "--late-answer") options.lateAnswerSeconds = v;
             else if (a == "--cut-links" && v == static_cast<int>(v)) options.cutLinks = static_cast<int>(v);
             else if (a == "--cut-watcher" && v == static_cast<int>(v)) options.cutWatcher = static_cast<int>(v);
+            else if (a == "--cut-silent" && v == static_cast<int>(v)) options.cutSilent = static_cast<int>(v);
             else {
                 std::fputs(usage, stderr);
                 return 2;
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(options.seed), o.handsPlayed, o.seconds, o.framesIn,
                     o.framesOut, o.refusals.size(), o.timeouts, o.passed() ? "PASS" : "FAIL");
         if (o.watched) std::printf("%s\n", o.watcher.summary().c_str());
-        if (options.cutLinks > 0) std::printf("%s\n", o.cuts.summary().c_str());
+        if (options.cutLinks > 0 || options.cutSilent > 0) std::printf("%s\n", o.cuts.summary().c_str());
         if (!o.relayRestart.empty()) std::printf("%s\n", o.relayRestart.c_str());
         for (const std::string& line : o.linkLines) std::printf("  %s\n", line.c_str());
         for (const auto& u : o.usage)

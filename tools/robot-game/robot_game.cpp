@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QDir>
@@ -126,21 +127,43 @@ void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 // client's answers (a discard, a claim or a pass, a dealer bet) from the
 // hand start to the hand's end: the server gets nothing of the answer or a
 // part of it, and the link goes both ways, the answer lost with it.
+//
+// A silent cut falls on a frame of play the server sent, in a hand before
+// the last (so that the game is still there to come back to): from that
+// frame on the relay carries nothing either way and closes nothing, as a
+// proxy does whose path beyond it died. It goes on reading both sockets and
+// throws the bytes away, so the client's keep-alive probes are answered and
+// nothing it writes waits unacknowledged, and the server's link stays open
+// too; the client must find the silence by itself and reconnect. No other
+// cut comes before that reconnect's answer has passed back.
 class LinkCutter {
 public:
     // answers: whether half of the cuts fall on the client's answers (a
     // watcher sends none, so all of its cuts fall on the server's frames).
-    LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome, bool answers = true)
-        : serverPort_(serverPort), outcome_(outcome), rng_(seed * 0x9E3779B97F4A7C15ULL + 31) {
-        outcome_.wanted = cuts;
+    // silentCuts: silent cuts besides the others.
+    LinkCutter(int serverPort, int cuts, int hands, uint64_t seed, CutOutcome& outcome, bool answers = true,
+               int silentCuts = 0)
+        : serverPort_(serverPort), outcome_(outcome), rng_(seed * 0x9E3779B97F4A7C15ULL + 31), hands_(hands) {
+        outcome_.wanted = cuts + silentCuts;
+        outcome_.silentWanted = silentCuts;
+        silentCuts_ = silentCuts;
+        // The first half of the frames of play of the hands before the last
+        // (at least 40 a hand), spread among the silent cuts, so that each
+        // falls early enough for the hand to go on after its reconnect.
+        meanSilentGap_ = std::max(2, 20 * std::max(1, hands - 1) / std::max(1, silentCuts));
+        since_.start();
         answerCuts_ = answers ? cuts / 2 : 0;
         // At least 40 frames of play reach a seat in a hand, many more in a
         // long one, and it answers at least 20 times (passes, discards, a
         // dealer bet): the gaps spread the cuts over the game's hands.
+        serverCuts_ = cuts - answerCuts_;
         meanGap_ = std::max(2, 40 * std::max(1, hands) / std::max(1, cuts - answerCuts_));
         meanAnswerGap_ = std::max(2, 20 * std::max(1, hands) / std::max(1, answerCuts_));
         untilCut_ = nextGap(meanGap_);
         untilAnswerCut_ = nextGap(meanAnswerGap_);
+        // Drawn after the others, so that a seed cuts where it did without
+        // silent cuts.
+        if (silentCuts > 0) untilSilentCut_ = nextGap(meanSilentGap_);
         listener_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = listener_.nextPendingConnection()) open(s);
@@ -149,6 +172,11 @@ public:
     ~LinkCutter() {
         drop(client_);
         drop(server_);
+        for (const QPointer<QTcpSocket>& s : silenced_)
+            if (s) {
+                QTcpSocket* p = s.data();
+                drop(p);
+            }
     }
     int port() const { return listener_.serverPort(); }
 
@@ -205,7 +233,7 @@ private:
             outbox_.erase(0, kFrameSize);
             const int type = typeOf(frame);
             const bool answer = type == 2 || type == 7 || type == 8;
-            if (betsOrHand_ && answer && answersMade_ < answerCuts_ && --untilAnswerCut_ <= 0) {
+            if (betsOrHand_ && answer && !awaitingBack_ && answersMade_ < answerCuts_ && --untilAnswerCut_ <= 0) {
                 cutAnswer(frame);
                 return;
             }
@@ -225,11 +253,26 @@ private:
                 inHand_ = true;  // the client's own deal
                 ownMask_ = byteOf(frame, 6);
             }
+            if (type == 29 && awaitingBack_) {
+                // The reconnect after a silent cut is answered.
+                awaitingBack_ = false;
+                outcome_.silentDelays.push_back((since_.nsecsElapsed() - silentAt_) / 1e9);
+            }
             if (type == 40) inHand_ = true;  // a watcher shown a hand under way
-            if (type == 4) betsOrHand_ = true;  // the hand start asks the dealer bets
+            if (type == 4 && !betsOrHand_) {  // the hand start asks the dealer bets
+                betsOrHand_ = true;
+                // The same start asked again after a reconnect is no new hand.
+                if (!inHand_) ++handsStarted_;
+            }
             if (type == 15 || type == 9 || type == 17 || type == 16 || type == 22 || win) inHand_ = betsOrHand_ = false;
             const bool ofPlay = type == 2 || type == 5 || type == 6 || type == 7 || type == 10;
-            if (inHand_ && ofPlay && !win && serverMade_ < outcome_.wanted - answerCuts_ && --untilCut_ <= 0) {
+            const bool beforeLast = hands_ <= 1 || handsStarted_ < hands_;
+            if (inHand_ && ofPlay && !win && !awaitingBack_ && beforeLast && silentMade_ < silentCuts_ &&
+                --untilSilentCut_ <= 0) {
+                cutSilently(frame);
+                return;
+            }
+            if (inHand_ && ofPlay && !win && !awaitingBack_ && serverMade_ < serverCuts_ && --untilCut_ <= 0) {
                 cut(frame);
                 return;
             }
@@ -283,6 +326,37 @@ private:
         outbox_.clear();
     }
 
+    // From this frame on nothing is carried and nothing closed: both sockets
+    // are read and what comes is thrown away, until either end closes it.
+    void cutSilently(const std::string& frame) {
+        untilSilentCut_ = nextGap(meanSilentGap_);
+        ++silentMade_;
+        ++outcome_.made;
+        ++outcome_.silent;
+        ++outcome_.lost["silent: " + lostFrame(frame)];
+        outcome_.silentTokens.push_back(byteOf(frame, kTokenByte) * 256 + byteOf(frame, kTokenByte + 1));
+        silentAt_ = since_.nsecsElapsed();
+        awaitingBack_ = true;
+        const qint64 at = silentAt_;
+        for (QTcpSocket* s : {client_, server_}) {
+            s->disconnect();
+            // When the client gives the link up (the first handler runs first).
+            if (s == client_)
+                QObject::connect(s, &QTcpSocket::disconnected, s,
+                                 [this, at] { outcome_.silentClosed.push_back((since_.nsecsElapsed() - at) / 1e9); });
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, [s] {
+                s->abort();
+                s->deleteLater();
+            });
+            s->readAll();
+            silenced_.push_back(s);
+        }
+        client_ = server_ = nullptr;
+        inbox_.clear();
+        outbox_.clear();
+    }
+
     void cutAnswer(const std::string& frame) {
         untilAnswerCut_ = nextGap(meanAnswerGap_);
         ++answersMade_;
@@ -317,6 +391,15 @@ private:
     int serverMade_ = 0, answersMade_ = 0;
     int meanGap_ = 2, meanAnswerGap_ = 2;
     int untilCut_ = 1, untilAnswerCut_ = 1;
+    int serverCuts_ = 0;
+    int hands_ = 1;
+    int handsStarted_ = 0;
+    int silentCuts_ = 0, silentMade_ = 0;
+    int meanSilentGap_ = 2, untilSilentCut_ = 1;
+    bool awaitingBack_ = false;  // a silent cut's reconnect not answered yet
+    QElapsedTimer since_;
+    qint64 silentAt_ = 0;  // when the last silent cut was made (since_)
+    std::vector<QPointer<QTcpSocket>> silenced_;  // the silent links' sockets, until they close
 };
 
 }  // namespace
@@ -344,6 +427,22 @@ std::string CutOutcome::summary() const {
         std::sort(d.begin(), d.end());
         s << std::fixed << std::setprecision(2) << " " << d.front() << " to " << d.back() << " s after the loss (median "
           << d[d.size() / 2] << " s)";
+    }
+    if (silentWanted > 0) {
+        s << "; " << silent << " of " << silentWanted << " silent, " << silentDelays.size() << " reconnected";
+        if (!silentDelays.empty()) {
+            std::vector<double> d = silentDelays;
+            std::sort(d.begin(), d.end());
+            s << std::fixed << std::setprecision(2) << " " << d.front() << " to " << d.back()
+              << " s after the cut (median " << d[d.size() / 2] << " s)";
+        }
+        if (!silentClosed.empty()) {
+            std::vector<double> d = silentClosed;
+            std::sort(d.begin(), d.end());
+            s << std::fixed << std::setprecision(2) << ", the client closed the silent link " << d.front() << " to "
+              << d.back() << " s after the cut (median " << d[d.size() / 2] << " s)";
+        }
+        s << ", " << silentTimeouts << " time-outs of its seat while its link carried nothing";
     }
     s << ", " << resent << " frames sent again, " << askedAgain << " questions asked again, " << timeouts
       << " time-outs of its seat; " << (faults.empty() ? "PASS" : "FAIL");
@@ -699,9 +798,14 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
     static const QRegularExpression reconnected(QStringLiteral(" reconnected (\\d): (\\d+) frames sent again$"));
     static const QRegularExpression timeout(QStringLiteral(" time-out: (?:seat (\\d) |.*, seats ([\\d ]+)$)"));
     static const QRegularExpression stamp(QStringLiteral("^\\s*(\\d+) "));
+    static const QRegularExpression out(QStringLiteral("^\\s*\\d+ out seat (\\S+) \\S+\\(\\d+\\) ([0-9a-f]*)$"));
     std::string line;
     QString seat;
     double lostAt = -1;
+    // A silent cut's link carries nothing from the frame whose token it
+    // noted (the first it kept from the client) to the reconnect.
+    std::size_t nextSilent = 0;
+    bool silentNow = false;
     while (std::getline(in, line)) {
         const QString l = QString::fromStdString(line);
         if (const auto m = seated.match(l); m.hasMatch() && m.captured(2).toStdString() == name) seat = m.captured(1);
@@ -710,7 +814,19 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
         const double ms = at.hasMatch() ? at.captured(1).toDouble() : -1;
         if (l.endsWith(QStringLiteral(" disconnected ") + seat)) lostAt = ms;
         if (l.contains(QStringLiteral(" asked ") + seat + QStringLiteral(" again: "))) ++c.askedAgain;
+        if (const auto m = out.match(l); m.hasMatch() && !silentNow && nextSilent < c.silentTokens.size() &&
+                                         m.captured(1) == seat) {
+            const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
+            const int token = bytes.size() > kTokenByte + 1
+                                  ? static_cast<uint8_t>(bytes[kTokenByte]) * 256 + static_cast<uint8_t>(bytes[kTokenByte + 1])
+                                  : 0;
+            if (token == c.silentTokens[nextSilent]) {
+                silentNow = true;
+                ++nextSilent;
+            }
+        }
         if (const auto m = reconnected.match(l); m.hasMatch() && m.captured(1) == seat) {
+            silentNow = false;
             ++c.reconnected;
             c.resent += m.captured(2).toInt();
             if (lostAt >= 0 && ms >= lostAt) c.delays.push_back((ms - lostAt) / 1000.0);
@@ -719,7 +835,7 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
         if (const auto m = timeout.match(l); m.hasMatch()) {
             const QStringList seats = m.captured(1).isEmpty() ? m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                                               : QStringList{m.captured(1)};
-            if (seats.contains(seat)) ++c.timeouts;
+            if (seats.contains(seat)) ++(silentNow ? c.silentTimeouts : c.timeouts);
         }
     }
     if (seat.isEmpty()) c.faults.push_back(name + " was never seated");
@@ -730,7 +846,13 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
         c.faults.push_back(std::to_string(c.made) + " links cut, " + std::to_string(c.reconnected) +
                            " taken back by a reconnect");
     if (c.timeouts > 0)
-        c.faults.push_back("the server stopped waiting for the cut seat " + std::to_string(c.timeouts) + " times");
+        c.faults.push_back("the server stopped waiting for the cut seat " + std::to_string(c.timeouts) +
+                           " times while its link carried frames");
+    if (nextSilent < c.silentTokens.size())
+        c.faults.push_back("the server's log holds no frame with the token of silent cut " + std::to_string(nextSilent + 1));
+    if (c.silentDelays.size() != static_cast<std::size_t>(c.silent))
+        c.faults.push_back(std::to_string(c.silent) + " silent cuts, " + std::to_string(c.silentDelays.size()) +
+                           " reconnects answered after them");
 }
 
 void checkResultsFiles(const std::vector<std::string>& seatDirs, const std::vector<std::string>& names,
@@ -780,7 +902,9 @@ Outcome play(const Options& options) {
         return outcome;
     }
     const double scale = options.timeScale > 0 ? options.timeScale : 1.0;
-    const double limit = options.limitSeconds > 0 ? options.limitSeconds : 60 + options.hands * 600 / scale;
+    // A silent cut costs the client's silence limit and its reconnect.
+    const double limit = options.limitSeconds > 0 ? options.limitSeconds
+                                                  : 60 + (options.hands * 600 + options.cutSilent * 120) / scale;
     const std::string logFile = (fs::path(options.tableDir) / "server.log").string();
 
     QProcess server;
@@ -881,8 +1005,9 @@ Outcome play(const Options& options) {
     // The first robot reaches the server through the link cutter, and so
     // does the watcher through one of its own.
     std::unique_ptr<LinkCutter> cutter, watcherCutter;
-    if (options.cutLinks > 0)
-        cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts);
+    if (options.cutLinks > 0 || options.cutSilent > 0)
+        cutter = std::make_unique<LinkCutter>(port, options.cutLinks, options.hands, options.seed, outcome.cuts, true,
+                                              options.cutSilent);
     if (options.watchSeat >= 0 && options.watchSeat <= 3 && options.cutWatcher > 0)
         // The watcher joins the first hand partway (later on a busy
         // machine): its cuts are spread as over one hand less.

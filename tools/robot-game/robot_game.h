@@ -41,6 +41,10 @@ struct Options {
     double lateAnswerSeconds = 0;
     int cutLinks = 0;          // cut the first robot's link this many times at random points of hands
     int cutWatcher = 0;        // with a watcher: cut its link this many times at random points of hands
+    // Cut the first robot's link this many times silently, in the middle of
+    // hands before the last: from a frame of play on, nothing is carried
+    // either way and nothing is closed (as a proxy whose path beyond died).
+    int cutSilent = 0;
     bool restartRelay = false;   // with video: once frames flowed between every pair (and a watcher is at the table), restart the relay
 };
 
@@ -62,6 +66,15 @@ struct CutOutcome {
     int resent = 0;          // frames the server sent again after them
     int askedAgain = 0;      // questions the server asked the seat again after them
     int timeouts = 0;        // questions to the cut seat the server stopped waiting for
+    // Silent cuts (Options::cutSilent), counted in made as well: the link
+    // carries nothing more either way and nothing is closed; the client
+    // must find the silence and reconnect by itself.
+    int silentWanted = 0;
+    int silent = 0;                    // silent cuts made
+    std::vector<int> silentTokens;     // the session token of each one's first frame not carried
+    std::vector<double> silentDelays;  // seconds from each to the reconnect's answer passing back
+    std::vector<double> silentClosed;  // seconds from each to the client's closing its end of the link
+    int silentTimeouts = 0;  // questions the server stopped waiting for while the seat's link carried nothing
     std::vector<std::string> faults;
     std::string summary() const;  // one line for the game's report
 };
@@ -162,8 +175,10 @@ void checkWatcherLog(const std::string& logFile, const std::string& name, Outcom
 // the server's "revealed seat" lines; from the hand it was shown on.
 void checkWatchedHands(const std::string& logFile, const std::string& watcherDir, Outcome& outcome);
 // The cut seat's part of the server's log: each cut taken back by a
-// reconnect, and nothing played for the seat by time-out. name: its login
-// name; outcome.cuts.made: the cuts made.
+// reconnect, and nothing played for the seat by time-out, but while its link
+// carried nothing after a silent cut (from the frame whose token the cut
+// noted to the reconnect). name: its login name; outcome.cuts.made and
+// silentTokens: the cuts made.
 void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcome& outcome);
 
 }  // namespace robot_game

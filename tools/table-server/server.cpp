@@ -966,6 +966,11 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
         writeRaw(socket, again);
     }
     askAgain(seat, from);
+    // Back between hands before its ready message: the ready wait starts
+    // afresh, as the client's ready countdown starts again on the score
+    // board the replay shows it (a link that died in silence may come back
+    // only just before the old wait's end).
+    if (state.phase == Phase::Ready && !s.ready) arm(state.options.readySeconds);
 }
 
 int64_t nowMs() {
