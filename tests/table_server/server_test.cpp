@@ -529,6 +529,23 @@ protected:
         return c;
     }
 
+    // The first three seats say `total` lines between them, a line every
+    // few milliseconds, as long as `talk` runs; `lines` counts them. A line
+    // goes only once `hearer` has the one before: on a loaded machine the
+    // server may otherwise read a seat's two lines in one go and refuse the
+    // second as faster than its chat allowance.
+    void chatFlood(QTimer& talk, int& lines, int total, const Client& hearer) {
+        talk.start(4);
+        QObject::connect(&talk, &QTimer::timeout, [this, &lines, total, &hearer] {
+            if (lines >= total || hearer.count(MSG_CHAT) < lines) return;
+            Client& talker = *clients[static_cast<size_t>(lines % 3)];
+            Frame chat = talker.mine(MSG_CHAT);
+            putText(chat, 16, 200, "line " + std::to_string(lines));
+            talker.send(chat);
+            ++lines;
+        });
+    }
+
     void seatFour(Mode first = Mode::Play, Mode last = Mode::Play) {
         for (int i = 0; i < 3; ++i) add("robot" + std::to_string(i), first);
         add("robot3", last);
@@ -1308,15 +1325,7 @@ TEST_F(TableServer, ALinkDownWhileTheOthersChatIsTakenBackWithNothingOfPlayLost)
     // 100 lines from each other seat, a line every few milliseconds.
     int lines = 0;
     QTimer talk;
-    talk.start(4);
-    QObject::connect(&talk, &QTimer::timeout, [&] {
-        if (lines >= 300) return;
-        Client& talker = *clients[static_cast<size_t>(lines % 3)];
-        Frame chat = talker.mine(MSG_CHAT);
-        putText(chat, 16, 200, "line " + std::to_string(lines));
-        talker.send(chat);
-        ++lines;
-    });
+    chatFlood(talk, lines, 300, *clients[0]);
     auto relayed = [&](const Client& x) { return x.count(MSG_CHAT); };
     ASSERT_TRUE(waitUntil([&] { return relayed(*clients[0]) >= 300; }, 30000)) << relayed(*clients[0]);
     c.cut = false;
@@ -1487,15 +1496,7 @@ TEST_F(TableServer, AWatchersLinkDownWhileTheOthersChatIsTakenBackWithNothingOfP
     // 100 lines from each of three seats, a line every few milliseconds.
     int lines = 0;
     QTimer talk;
-    talk.start(4);
-    QObject::connect(&talk, &QTimer::timeout, [&] {
-        if (lines >= 300) return;
-        Client& talker = *clients[static_cast<size_t>(lines % 3)];
-        Frame chat = talker.mine(MSG_CHAT);
-        putText(chat, 16, 200, "line " + std::to_string(lines));
-        talker.send(chat);
-        ++lines;
-    });
+    chatFlood(talk, lines, 300, *watched);
     ASSERT_TRUE(waitUntil([&] { return watched->count(MSG_CHAT) >= 300; }, 30000)) << watched->count(MSG_CHAT);
 
     eye.open(port, eye.reconnect());
