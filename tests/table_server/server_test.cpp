@@ -572,6 +572,16 @@ protected:
 
     // Every seat's revealed hand, as the three others saw it, is the hand
     // that seat itself kept from what the server told it.
+    // The server ended by itself with its table played out: nothing refused,
+    // nothing a client found wrong, and every seat saw the same hands.
+    void expectCleanEnd(int hands) {
+        ASSERT_TRUE(waitForExit());
+        EXPECT_EQ(server.exitCode(), 0);
+        EXPECT_EQ(countLines("refused:"), 0) << output;
+        for (const auto& c : clients) EXPECT_TRUE(c->problems.empty()) << c->problems.front();
+        expectHandsAgree(hands);
+    }
+
     void expectHandsAgree(int hands) {
         for (const auto& a : clients) {
             ASSERT_EQ(static_cast<int>(a->handAtEnd.size()), hands) << a->name;
@@ -1200,11 +1210,7 @@ TEST_F(TableServer, AQuestionWhoseAnswerWasLostWithTheLinkIsAskedAgain) {
             << k.name << ": asked";
         if (k.after) ++askedAgain;
     }
-    ASSERT_TRUE(waitForExit());
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(countLines("refused:"), 0) << output;
-    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
-    expectHandsAgree(3);
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(3));
     const std::string text = logText(log);
     EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
     EXPECT_NE(text.find(" again: the dealer bet"), std::string::npos);
@@ -1292,11 +1298,7 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
         EXPECT_EQ(text.find("time-out:"), std::string::npos) << k.name << ": played for the seat before its answer";
         EXPECT_EQ(text.find("refused:"), std::string::npos) << k.name;
     }
-    ASSERT_TRUE(waitForExit());
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(countLines("refused:"), 0) << output;
-    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
-    expectHandsAgree(2);
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(2));
     const std::string text = logText(log);
     EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
     EXPECT_EQ(text.find(" again: "), std::string::npos) << "nothing was asked again";
@@ -1336,11 +1338,7 @@ TEST_F(TableServer, ALinkDownWhileTheOthersChatIsTakenBackWithNothingOfPlayLost)
     c.send(re);
     ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000));
     EXPECT_EQ(c.reconnectResult, 1);
-    ASSERT_TRUE(waitForExit());
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(countLines("refused:"), 0) << output;
-    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
-    expectHandsAgree(1);
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(1));
     const std::string text = logText(log);
     EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
     EXPECT_GT(c.tokenGaps, 0) << "the oldest chat lines were left out of the replay";
@@ -1511,11 +1509,7 @@ TEST_F(TableServer, AWatchersLinkDownWhileTheOthersChatIsTakenBackWithNothingOfP
     Frame ready = held.mine(MSG_CONTINUE);
     setValue(ready, 3, 1);
     held.send(ready);
-    ASSERT_TRUE(waitForExit());
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(countLines("refused:"), 0) << output;
-    for (const auto& x : clients) EXPECT_TRUE(x->problems.empty()) << x->problems.front();
-    expectHandsAgree(2);
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(2));
     const std::string text = logText(log);
     EXPECT_EQ(text.find("time-out:"), std::string::npos);
     const std::string note = "watcher eye reconnected: ";
