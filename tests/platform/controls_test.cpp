@@ -264,7 +264,9 @@ TEST(ControlZOrder, ChangesFollowTheLayerModelAndOnlyMoveWhatIsOutOfPlace) {
         std::vector<Control*> expected = lights;
         expected.insert(expected.end(), windowed.begin(), windowed.end());
         ASSERT_EQ(actual(), expected) << "step " << step;
-        if (inPlace) EXPECT_EQ(counter.changes, 0) << "step " << step << ": in place, yet restacked";
+        if (inPlace) {
+            EXPECT_EQ(counter.changes, 0) << "step " << step << ": in place, yet restacked";
+        }
         EXPECT_TRUE(c->frontOfLayer() == (position == 0)) << "step " << step;
     }
 }

@@ -379,7 +379,9 @@ TEST_F(Startup, LeftScratchFilesGoOnlyUnderTheFolderLock) {
         EXPECT_EQ(platform::instanceLockHeld(), c.removed);
         EXPECT_EQ(ended, c.refused);
         EXPECT_EQ(!boxes.empty() && boxes[0] == "警告: Dorvana麻将游戏已经运行！", c.refused);
-        if (!c.refused) EXPECT_TRUE(forms::mainForm->visible()) << "a copy without the lock still runs";
+        if (!c.refused) {
+            EXPECT_TRUE(forms::mainForm->visible()) << "a copy without the lock still runs";
+        }
     }
 }
 

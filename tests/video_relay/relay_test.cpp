@@ -479,7 +479,9 @@ TEST_F(RelayTest, ACrowdWaitingForAPlayerNeverGetsHimCut) {
         QTest::qWait(200);
         EXPECT_FALSE(a->closed()) << LogText();
         EXPECT_EQ(Logged("bad input from alice"), 0) << LogText();
-        if (!k.askAgain) EXPECT_EQ(released, 16) << "the waiters for one user are bounded";
+        if (!k.askAgain) {
+            EXPECT_EQ(released, 16) << "the waiters for one user are bounded";
+        }
         // Her other links carry frames both ways.
         const std::size_t before = a->frames(1).size();
         b->frame(1, {1});
