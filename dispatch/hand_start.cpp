@@ -120,8 +120,22 @@ void OnHandStart(session::MessageInfo& info) {
     if (forms::heroForm.loaded()) forms::heroForm->hide();
     s.leaveAfter = 0;
     if (video::state.cameraOn == -1) f.vcap1.stopCapture();
-    if (s.watchMode != 0) {
-        // A watcher's table is not reset by a ready message of its own.
+    // A player whose ready message has not gone: the server started the hand
+    // without it (its ready wait ran out, or the link was away over the end
+    // of the last hand and the reconnect brought that end and this start
+    // together). The ready countdown ends here: its ready would be refused
+    // mid-hand, and the table reset that goes with it would wipe this hand.
+    const bool readyNotSent = s.watchMode == 0 && s.readySent == 0;
+    if (readyNotSent) {
+        s.readyCountOn = false;
+        s.btnDone(2) = true;
+        f.Number.setVisible(false);
+        f.Time_Img.setVisible(false);
+        model::LoadResPicture(f.AnNiu(2), model::state.pictures.picButton(6));
+    }
+    if (s.watchMode != 0 || readyNotSent) {
+        // The last hand's table goes here, as a ready message clears it: a
+        // watcher sends none, and this player's never went.
         layout::ClearTable();
         layout::ResetTableView();
         model::ResetHandState();

@@ -4,6 +4,8 @@
 // bubbles, each frame sent by the scripted server.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "display/score.h"
 #include "display/state.h"
 #include "dispatch/state.h"
+#include "input/toolbar.h"
 #include "resources/forms/frm_exit.h"
 #include "resources/forms/hero_form.h"
 #include "resources/forms/score_form.h"
@@ -288,6 +291,44 @@ TEST_F(HandStartCase, TheHandStartPutsTheLastHandsBoardsAway) {
         forms::heroForm.reset();
         session::state.watchMode = 0;
     }
+}
+
+// The server started the next hand without the player's ready message: its
+// ready wait ran out, or a reconnect brought the last hand's end and this
+// start together. The hand start ends the ready countdown and puts the last
+// hand's table away; neither the countdown nor a click on 继续 then sends a
+// ready the server would refuse mid-hand, nor wipes the new hand and the
+// frames waiting for it. The dealer bet goes by its own countdown as ever.
+TEST_F(HandStartCase, AHandStartedWithoutTheOwnReadyEndsTheReadyCountdown) {
+    forms::MainForm& f = Form();
+    f.AnNiu.onClick = [](int index) { input::AnNiu_Click(static_cast<int16_t>(index)); };
+    ASSERT_TRUE(DealHand());
+    ASSERT_TRUE(Send({FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[0]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[1]),
+                      FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[2]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[3])}));
+    ASSERT_TRUE(session::state.readyCountOn) << "the board's ready countdown runs";
+    ASSERT_EQ(session::state.readySent, 0);
+    ASSERT_GT(Hand(0).concealedCount, 0);
+    // Its last second: without the hand start it would send the ready long
+    // before the dealer bet's 8 s run out.
+    session::state.timeLeft = 1;
+
+    ASSERT_TRUE(Send(HandStart(kMask[2], 1, 2, 3, 4)));
+    EXPECT_EQ(session::state.juNum, 2);
+    EXPECT_FALSE(session::state.readyCountOn);
+    EXPECT_FALSE(f.Number.visible());
+    EXPECT_FALSE(f.Time_Img.visible());
+    EXPECT_EQ(f.AnNiu(2).pictureId(), model::state.pictures.picButton(6)) << "the pressed face";
+    EXPECT_EQ(Hand(0).concealedCount, 0) << "the last hand's tiles are gone";
+    QTest::mouseClick(f.AnNiu(2).widget(), Qt::LeftButton);
+
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_DEALER_BET).empty(); }, 20000));
+    EXPECT_TRUE(SentOfType(session::MSG_CONTINUE).empty());
+    EXPECT_EQ(session::state.juNum, 2);
+    EXPECT_EQ(dispatch::state.inGame, -1);
+    for (int p = 0; p <= 143; ++p) ASSERT_TRUE(Tile(p).visible()) << "wall place " << p;
+    ASSERT_TRUE(Send(Deal(kMask[0], kOwnDeal))) << "the receive ring goes on where it was";
+    EXPECT_GT(Hand(0).concealedCount, 0);
+    f.AnNiu.onClick = nullptr;
 }
 
 TEST_F(HandStartCase, DealerBetPromptDeclinesAfterEightSeconds) {

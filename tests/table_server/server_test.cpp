@@ -1245,9 +1245,10 @@ TEST_F(TableServer, AQuestionWhoseAnswerWasLostWithTheLinkIsAskedAgain) {
 // A seat's link dies in silence before its turn or a claim offer reaches
 // it, and it stays away for most of the server's wait. The question comes
 // back among the frames sent again (it is not asked again), and its client
-// answers it as a client does by its own countdown, well within a wait but
-// later than what was left of the first one: the wait starts afresh at the
-// reconnect, so the answer is taken and nothing is played for the seat.
+// answers it as a client does by its own countdown after taking in what it
+// missed: later than a whole wait from the reconnect, within two. The wait
+// starts afresh at the reconnect, twice as long as frames were sent again,
+// so the answer is taken and nothing is played for the seat.
 TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -1279,8 +1280,8 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
         waitUntil([&] { return away.elapsed() >= waitMs * 2 / 3; }, waitMs);
         c.cut = false;
         c.reconnectResult = -1;
-        // Half a wait: beyond what is left of the first one.
-        c.answerDelayMs = waitMs / 2;
+        // A wait and a half: beyond the first one and a plain fresh one.
+        c.answerDelayMs = waitMs * 3 / 2;
         c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
         Frame re = makeFrame(MSG_RECONNECT, 0);
         putText(re, 16, 16, c.name);

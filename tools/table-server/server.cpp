@@ -891,10 +891,21 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
 // the client's own countdown starts again on it; in a turn the seat may pass
 // again. The dealer bet is asked by the hand start, which goes again as it
 // was. A question among the frames sent again is not asked twice, but its
-// countdown at the client starts only now, as it is taken in. Either way the
+// countdown at the client starts only once it is taken in. Either way the
 // wait starts afresh, so that a client answering by its own countdown is
 // never overtaken by the server's.
-void askAgain(int seat, uint64_t resentFrom) {
+//
+// How long the wait after a reconnect is, for a question or the ready: the
+// usual one, and as long again when frames were sent again. The client
+// takes those in at its own pace, as it would have in play (a hand's end
+// with its revealed hands and board, the next hand's dice), before it
+// reaches the question and starts its countdown: a silence over the end of
+// a hand brought the board and the next hand start in one replay, and the
+// client's dealer bet came 18.7 s after the reconnect, 10.7 s of it taking
+// in the replay.
+double waitAfterReconnect(double usual, bool resent) { return resent ? 2 * usual : usual; }
+
+void askAgain(int seat, uint64_t resentFrom, bool resent) {
     Seat& s = state.seats[seat];
     if (s.askedAt == kNotAsked) return;
     const bool turn = state.phase == Phase::Turn && state.turnSeat == seat;
@@ -904,7 +915,7 @@ void askAgain(int seat, uint64_t resentFrom) {
     const std::string what = bet ? "the dealer bet" : turn ? "its turn" : "a claim offer";
     if (s.askedAt >= resentFrom) {
         logLine("waits afresh for " + std::to_string(seat) + ": " + what + ", among the frames sent again");
-        arm(state.options.turnSeconds);
+        arm(waitAfterReconnect(state.options.turnSeconds, resent));
         return;
     }
     Frame q;
@@ -921,7 +932,7 @@ void askAgain(int seat, uint64_t resentFrom) {
     sendTo(seat, q, false);
     s.askedAt = s.framesSent - 1;
     logLine("asked " + std::to_string(seat) + " again: " + what);
-    arm(state.options.turnSeconds);
+    arm(waitAfterReconnect(state.options.turnSeconds, resent));
 }
 
 void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
@@ -965,12 +976,12 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
         logFrame("out", seat, again);
         writeRaw(socket, again);
     }
-    askAgain(seat, from);
+    askAgain(seat, from, !replay.empty());
     // Back between hands before its ready message: the ready wait starts
     // afresh, as the client's ready countdown starts again on the score
     // board the replay shows it (a link that died in silence may come back
     // only just before the old wait's end).
-    if (state.phase == Phase::Ready && !s.ready) arm(state.options.readySeconds);
+    if (state.phase == Phase::Ready && !s.ready) arm(waitAfterReconnect(state.options.readySeconds, !replay.empty()));
 }
 
 int64_t nowMs() {
