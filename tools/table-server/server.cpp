@@ -1398,6 +1398,10 @@ bool start(const Options& options) {
     }
     state.timer = new QTimer;
     state.timer->setSingleShot(true);
+    // A wait ends when it says: a coarse timer may end it up to 5% early
+    // (an 18 s wait after 17.35 s was seen), which eats into the margin a
+    // client answering by its own countdown has.
+    state.timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(state.timer, &QTimer::timeout, [] { handleTimeout(); });
     state.server = new QTcpServer;
     if (!state.server->listen(QHostAddress::LocalHost, static_cast<quint16>(options.port))) {
