@@ -8,6 +8,7 @@
 
 #include "dispatch/encodings.h"
 #include "dispatch/hand_cases.h"
+#include "dispatch/seats.h"
 #include "dispatch/state.h"
 #include "display/score.h"
 #include "display/side.h"
@@ -133,14 +134,8 @@ void OnHandStart(session::MessageInfo& info) {
         f.Time_Img.setVisible(false);
         model::LoadResPicture(f.AnNiu(2), model::state.pictures.picButton(6));
     }
-    if (s.watchMode != 0 || readyNotSent) {
-        // The last hand's table goes here, as a ready message clears it: a
-        // watcher sends none, and this player's never went.
-        layout::ClearTable();
-        layout::ResetTableView();
-        model::ResetHandState();
-        s.readySent = -1;
-    }
+    // A watcher sends no ready message, and this player's never went.
+    if (s.watchMode != 0 || readyNotSent) ClearTableForNextHand();
     s.blinkOn = true;
     s.blinkTick = 0;
     s.handStarted = 1;

@@ -185,10 +185,7 @@ void OnPlayerInfo(session::MessageInfo& info) {
         ResetWhenOthersReady();
         ShowSeat(r);
         if (s.otherPlayers == 3 && s.readySent == 0) {
-            layout::ClearTable();
-            layout::ResetTableView();
-            model::ResetHandState();
-            s.readySent = -1;
+            ClearTableForNextHand();
             f.Sysmsg(0).clear();
             f.Sysmsg(0).addItem("游戏将在15秒内开始");
         }

@@ -31,6 +31,10 @@ void ResetWhenOthersReady() {
     forms::MainForm& f = *forms::mainForm;
     if (!(f.OK(1).visible() && f.OK(2).visible() && f.OK(3).visible()) || session::state.handStarted <= 0) return;
     model::LoadResPicture(f.AnNiu(2), model::state.pictures.picButton(6));
+    ClearTableForNextHand();
+}
+
+void ClearTableForNextHand() {
     layout::ClearTable();
     layout::ResetTableView();
     model::ResetHandState();

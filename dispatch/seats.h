@@ -23,6 +23,10 @@ void ClearSeat(int16_t r);
 // table waits for the next one: the ready button shows its sent picture, the
 // table is cleared and the ready message counts as sent.
 void ResetWhenOthersReady();
+// The last hand's table goes, as the own ready message clears it, and the
+// ready counts as sent: the hand start of a watcher or of a player whose
+// ready never went, the seating that fills the table, the others' marks.
+void ClearTableForNextHand();
 
 // A board over the table surface, as the score sheet places it.
 void PlaceOverTable(platform::Form& board);
