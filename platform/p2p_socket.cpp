@@ -49,12 +49,21 @@ struct P2PSocket::Impl {
     QTimer keepAlive;
     qint64 heardAt = 0;    // when the last bytes came (bootMilliseconds)
     qint64 tickedAt = 0;   // the last tick
-    qint64 wroteAt = 0;    // the last message to the relay
+    // The last message to the relay before any stand-still not yet judged:
+    // what the program writes as it wakes (acknowledgements of the peers'
+    // frames that waited in the socket) came too late for the relay.
+    qint64 wroteAt = 0;
     qint64 stalledMs = 0;  // since heardAt, time the program itself stood still
     int ticks = 0;
     bool loggedIn = false;
     // The last loss came of standing still: see P2PSocket::lostStandingStill.
     bool lostStandingStill = false;
+    // While connectToHost runs: a failure the system reports at once (no
+    // route to the relay as the machine wakes) is reported from the event
+    // loop, never inside the login, so that a handler that logs in again
+    // never runs inside the attempt that failed.
+    bool inConnect = false;
+    bool failedInConnect = false;
 
     explicit Impl(P2PSocket& o) : owner(o) {
         QObject::connect(&keepAlive, &QTimer::timeout, &keepAlive, [this] { tick(); });
@@ -74,9 +83,11 @@ struct P2PSocket::Impl {
     // process) until the relay had heard nothing from it for as long as the
     // relay waits for a sign of life: the relay has dropped the name by now,
     // whatever the path did meanwhile.
+    // The stand-still is the keep-alive's own: ticks that did not come. What
+    // the relay heard last is the last write before it.
+    bool stillUnjudged(qint64 now) const { return keepAlive.isActive() && now - tickedAt > 2 * keepAlive.interval(); }
     bool droppedWhileStill(qint64 now) const {
-        return loggedIn && keepAlive.isActive() && now - tickedAt > 2 * keepAlive.interval() &&
-               now - wroteAt >= scaledMilliseconds(relay::kRelaySilence);
+        return loggedIn && stillUnjudged(now) && now - wroteAt >= scaledMilliseconds(relay::kRelaySilence);
     }
 
     void tick() {
@@ -126,7 +137,8 @@ struct P2PSocket::Impl {
         if (!s || s->state() != QAbstractSocket::ConnectedState) return;
         const relay::Bytes m = relay::encode(type, body);
         s->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
-        wroteAt = bootMilliseconds();
+        const qint64 now = bootMilliseconds();
+        if (!stillUnjudged(now)) wroteAt = now;
     }
 
     void stateChanged(int16_t state) {
@@ -140,6 +152,10 @@ struct P2PSocket::Impl {
     }
 
     void lost() {
+        if (inConnect) {
+            failedInConnect = true;
+            return;
+        }
         // A close that comes as the program wakes may be seen before the tick.
         if (droppedWhileStill(bootMilliseconds())) lostStandingStill = true;
         drop();
@@ -250,9 +266,21 @@ void P2PSocket::login(const std::string& name) {
     QObject::connect(s, &QAbstractSocket::errorOccurred, s, [impl](QAbstractSocket::SocketError) {
         if (impl->socket && impl->socket->state() != QAbstractSocket::ConnectedState) impl->lost();
     });
-    s->connectToHost(QString::fromStdString(serverHost), static_cast<quint16>(port));
+    // A new attempt: whatever the last loss came of, this one's is its own.
     impl_->startKeepAlive();
+    impl_->inConnect = true;
+    impl_->failedInConnect = false;
+    s->connectToHost(QString::fromStdString(serverHost), static_cast<quint16>(port));
+    impl_->inConnect = false;
     impl_->stateChanged(p2pConnecting);
+    // Failed at once: the loss is reported once the caller is done, as any
+    // other failure of the attempt is.
+    if (impl_->failedInConnect) {
+        const QPointer<QTcpSocket> failed(s);
+        QTimer::singleShot(0, &impl->keepAlive, [impl, failed] {
+            if (impl->socket && impl->socket == failed) impl->lost();
+        });
+    }
 }
 
 void P2PSocket::logout() {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -539,6 +540,9 @@ struct StillCase {
     double stillMs;  // game time
     enum Path { Closed, Silent, Answering } path;
     bool loginAtOnce;
+    // Peers' frames wait in the socket at the wake: the client acknowledges
+    // them as it reads them, before its keep-alive looks at the stand-still.
+    bool framesWaiting = false;
 };
 
 class StoodStill : public VideoLink, public ::testing::WithParamInterface<StillCase> {};
@@ -564,6 +568,8 @@ TEST_P(StoodStill, PastTheRelaysLimitALoginGoesAgainAtOnce) {
     states.clear();
     relay.forget();
 
+    if (c.framesWaiting)
+        for (uint8_t slot = 1; slot <= 3; ++slot) relay.frame(slot, Picture(Qt::red, "waiting"));
     if (c.path == StillCase::Closed) relay.cut();
     if (c.path == StillCase::Silent) relay.answersPings = false;
     platform::blockMilliseconds(c.stillMs);
@@ -593,8 +599,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StillCase{"16 s, the relay closed the connection meanwhile", 16000, StillCase::Closed, true},
                       StillCase{"16 s, the path carries nothing since", 16000, StillCase::Silent, true},
                       StillCase{"16 s, the path still answers", 16000, StillCase::Answering, true},
-                      StillCase{"4 s, the path still answers", 4000, StillCase::Answering, false}),
+                      StillCase{"4 s, the path still answers", 4000, StillCase::Answering, false},
+                      StillCase{"16 s, the path still answers, peers' frames waiting", 16000, StillCase::Answering,
+                                true, true},
+                      StillCase{"16 s, the path carries nothing since, peers' frames waiting", 16000,
+                                StillCase::Silent, true, true},
+                      StillCase{"4 s, the path still answers, peers' frames waiting", 4000, StillCase::Answering,
+                                false, true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A laptop that wakes before its network is back: the relay's address has no
+// route yet, and the system refuses the connection before connect() returns
+// (255.255.255.255 fails so, with ENETUNREACH). The login that goes at once
+// after the stand-still fails; that failure is one attempt like any other:
+// it is reported once the login is done, and the next attempt waits for the
+// re-login pause, and the one after for twice that. Logging in again from
+// inside the failure looped until the stack ran out.
+TEST_F(VideoLink, AWakeWhereTheRelayCannotBeReachedAtOnceMakesOneAttemptThenWaitsThePause) {
+    platform::setTimeScale(10);  // the relay's limit 1.5 s, pauses of 0.3 s and 0.6 s
+    std::vector<std::pair<int16_t, double>> states;  // state, game clock
+    bool insideLogin = false, reportedInsideLogin = false;
+    link().onStateChanged = [&](int16_t s) {
+        if (insideLogin && s == platform::p2pDisconnected) reportedInsideLogin = true;
+        states.push_back({s, platform::clockSeconds()});
+        video::P2PSocket1_StateChanged(s);
+    };
+    video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
+    ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
+    relay.forget();
+    relay.loginState(2);
+    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 2; }, 30000));
+    states.clear();
+
+    link().serverHost = "255.255.255.255";
+    platform::blockMilliseconds(16000);
+    auto count = [&](int16_t s) {
+        return std::count_if(states.begin(), states.end(), [s](const auto& e) { return e.first == s; });
+    };
+    // The stand-still's loss, the login at once and its failure; then the
+    // pause, a second attempt and its failure.
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return count(platform::p2pDisconnected) >= 3; }, 30000));
+    ASSERT_GE(states.size(), 5u);
+    const std::vector<int16_t> order{states[0].first, states[1].first, states[2].first, states[3].first,
+                                     states[4].first};
+    EXPECT_EQ(order, (std::vector<int16_t>{platform::p2pDisconnected, platform::p2pConnecting, platform::p2pDisconnected,
+                                           platform::p2pConnecting, platform::p2pDisconnected}));
+    const double firstPause = video::firstReloginPause / 1000.0;
+    EXPECT_GE(states[3].second - states[2].second, firstPause * 0.99) << "the second attempt waited for the pause";
+    ASSERT_TRUE(f().Timer_Relay.enabled()) << "a third attempt is armed";
+    EXPECT_GE(f().Timer_Relay.interval(), 2 * video::firstReloginPause);
+    EXPECT_LE(f().Timer_Relay.interval(), 2 * video::firstReloginPause * 5 / 4);
+
+    // A login that fails at once reports its loss after the login has
+    // returned, never inside it.
+    insideLogin = true;
+    link().login("me");
+    insideLogin = false;
+    EXPECT_FALSE(reportedInsideLogin);
+    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return count(platform::p2pDisconnected) >= 4; }, 30000));
+    EXPECT_TRUE(relay.of(relay::kLogin).empty()) << "nothing reached the old relay";
+}
 
 // A PNG of a large picture that compresses to almost nothing: one colour,
 // 8-bit RGBA (5600 x 5600 decodes to 125 MB, just within what Qt allows).
