@@ -121,21 +121,24 @@ void OnHandStart(session::MessageInfo& info) {
     if (forms::heroForm.loaded()) forms::heroForm->hide();
     s.leaveAfter = 0;
     if (video::state.cameraOn == -1) f.vcap1.stopCapture();
-    // A player whose ready message has not gone: the server started the hand
-    // without it (its ready wait ran out, or the link was away over the end
-    // of the last hand and the reconnect brought that end and this start
-    // together). The ready countdown ends here: its ready would be refused
-    // mid-hand, and the table reset that goes with it would wipe this hand.
-    const bool readyNotSent = s.watchMode == 0 && s.readySent == 0;
-    if (readyNotSent) {
+    // A player whose ready message has not gone (the button not pressed, no
+    // ready queued): the server started the hand without it (its ready wait
+    // ran out, or the link was away over the end of the last hand and the
+    // reconnect brought that end and this start together). The ready
+    // countdown ends here, whatever the others' ready marks did before (the
+    // three marks put the last hand's table away but leave the countdown and
+    // the button armed): its ready would be refused mid-hand, and the table
+    // reset that goes with it would wipe this hand.
+    if (s.watchMode == 0 && (!s.btnDone(2) || s.readyCountOn)) {
         s.readyCountOn = false;
         s.btnDone(2) = true;
         f.Number.setVisible(false);
         f.Time_Img.setVisible(false);
         model::LoadResPicture(f.AnNiu(2), model::state.pictures.picButton(6));
     }
-    // A watcher sends no ready message, and this player's never went.
-    if (s.watchMode != 0 || readyNotSent) ClearTableForNextHand();
+    // A watcher sends no ready message, and this player's never went nor did
+    // the others' marks put the last hand away.
+    if (s.watchMode != 0 || s.readySent == 0) ClearTableForNextHand();
     s.blinkOn = true;
     s.blinkTick = 0;
     s.handStarted = 1;

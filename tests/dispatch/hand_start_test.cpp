@@ -295,19 +295,51 @@ TEST_F(HandStartCase, TheHandStartPutsTheLastHandsBoardsAway) {
 
 // The server started the next hand without the player's ready message: its
 // ready wait ran out, or a reconnect brought the last hand's end and this
-// start together. The hand start ends the ready countdown and puts the last
-// hand's table away; neither the countdown nor a click on 继续 then sends a
-// ready the server would refuse mid-hand, nor wipes the new hand and the
-// frames waiting for it. The dealer bet goes by its own countdown as ever.
-TEST_F(HandStartCase, AHandStartedWithoutTheOwnReadyEndsTheReadyCountdown) {
+// start together. The three other seats' ready marks usually come first and
+// put the last hand's table away, but the own ready has not gone. Whatever
+// came before, the hand start ends the ready countdown: neither the
+// countdown nor a click on 继续 then sends a ready the server would refuse
+// mid-hand, nor wipes the new hand and the frames waiting for it. A player
+// who did click 继续 sent one ready and sends no other. The dealer bet goes
+// by its own countdown as ever.
+struct ReadyCase {
+    const char* what;
+    bool othersMarked;  // the three others' ready marks came before the hand start
+    bool ownReady;      // the player clicked 继续 before it
+};
+
+class ReadyBeforeHandStart : public HandStartCase, public ::testing::WithParamInterface<ReadyCase> {};
+
+TEST_P(ReadyBeforeHandStart, NoReadyGoesAfterTheHandStartAndTheCountdownIsGone) {
+    const ReadyCase& c = GetParam();
     forms::MainForm& f = Form();
-    f.AnNiu.onClick = [](int index) { input::AnNiu_Click(static_cast<int16_t>(index)); };
+    int clicks = 0;  // clicks that reached the ready button
+    f.AnNiu.onClick = [&clicks](int index) {
+        clicks += index == 2;
+        input::AnNiu_Click(static_cast<int16_t>(index));
+    };
     ASSERT_TRUE(DealHand());
     ASSERT_TRUE(Send({FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[0]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[1]),
                       FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[2]), FrameBuilder(session::MSG_SETTLEMENT).seat(kMask[3])}));
     ASSERT_TRUE(session::state.readyCountOn) << "the board's ready countdown runs";
     ASSERT_EQ(session::state.readySent, 0);
     ASSERT_GT(Hand(0).concealedCount, 0);
+    if (c.ownReady) {
+        QTest::mouseClick(f.AnNiu(2).widget(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_CONTINUE).empty(); }, 20000))
+            << "the click sent the ready";
+        // The ready emptied both rings: the next frame is written from their start.
+        sent = session::state.rings.recvWrite;
+    }
+    if (c.othersMarked) {
+        for (int r = 1; r <= 3; ++r) f.Nid(r).setCaption(kName[r]);
+        ASSERT_TRUE(Send({FrameBuilder(session::MSG_PLAYER_READY).seat(kMask[1]).value(3, 1).text(16, kName[1]),
+                          FrameBuilder(session::MSG_PLAYER_READY).seat(kMask[2]).value(3, 1).text(16, kName[2]),
+                          FrameBuilder(session::MSG_PLAYER_READY).seat(kMask[3]).value(3, 1).text(16, kName[3])}));
+        ASSERT_EQ(session::state.readySent, -1) << "the marks put the last hand's table away";
+    }
+    const std::size_t readies = SentOfType(session::MSG_CONTINUE).size();
+    const std::size_t bets = SentOfType(session::MSG_DEALER_BET).size();
     // Its last second: without the hand start it would send the ready long
     // before the dealer bet's 8 s run out.
     session::state.timeLeft = 1;
@@ -319,10 +351,14 @@ TEST_F(HandStartCase, AHandStartedWithoutTheOwnReadyEndsTheReadyCountdown) {
     EXPECT_FALSE(f.Time_Img.visible());
     EXPECT_EQ(f.AnNiu(2).pictureId(), model::state.pictures.picButton(6)) << "the pressed face";
     EXPECT_EQ(Hand(0).concealedCount, 0) << "the last hand's tiles are gone";
-    QTest::mouseClick(f.AnNiu(2).widget(), Qt::LeftButton);
+    const int clicksBefore = clicks;
+    // Away from the earlier click, so that the two are no double click.
+    QTest::mouseClick(f.AnNiu(2).widget(), Qt::LeftButton, {}, QPoint(2, 2), 600);
+    EXPECT_EQ(clicks, clicksBefore + 1) << "the click reached the button";
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !SentOfType(session::MSG_DEALER_BET).empty(); }, 20000));
-    EXPECT_TRUE(SentOfType(session::MSG_CONTINUE).empty());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return SentOfType(session::MSG_DEALER_BET).size() > bets; }, 20000));
+    EXPECT_EQ(SentOfType(session::MSG_CONTINUE).size(), readies) << "no ready after the hand start";
+    EXPECT_EQ(readies, c.ownReady ? 1u : 0u);
     EXPECT_EQ(session::state.juNum, 2);
     EXPECT_EQ(dispatch::state.inGame, -1);
     for (int p = 0; p <= 143; ++p) ASSERT_TRUE(Tile(p).visible()) << "wall place " << p;
@@ -330,6 +366,13 @@ TEST_F(HandStartCase, AHandStartedWithoutTheOwnReadyEndsTheReadyCountdown) {
     EXPECT_GT(Hand(0).concealedCount, 0);
     f.AnNiu.onClick = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadyBeforeHandStart,
+                         ::testing::Values(ReadyCase{"no mark and no ready", false, false},
+                                           ReadyCase{"the three others' marks", true, false},
+                                           ReadyCase{"the own ready clicked", false, true},
+                                           ReadyCase{"the own ready, then the others' marks", true, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(HandStartCase, DealerBetPromptDeclinesAfterEightSeconds) {
     ASSERT_TRUE(SeatPlayers());
