@@ -159,6 +159,50 @@ TEST_F(Reconnect, ALinkAnAttemptOpenedAndLostAgainCountsAsThatAttempt) {
     EXPECT_EQ(boxes.back(), ": 重连失败，请检查您的网络！");
 }
 
+// An address the system refuses before connect() returns (a machine that
+// woke before its network is back: no route; 255.255.255.255 fails so, with
+// ENETUNREACH), directly and through a proxy: every attempt fails at once,
+// inside the call that makes it, and counts as that one attempt. Nothing
+// attempts again from inside the failure; the round ends after its sixteen
+// attempts with its message, as against a server that refuses.
+TEST_F(Reconnect, AnAddressThatFailsAtOnceCostsOneAttemptATickDirectOrThroughAProxy) {
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "through a proxy" : "direct");
+        TearDown();
+        SetUp();
+        boxes.clear();
+        InAHand();
+        if (throughProxy) {
+            state.proxyType = 5;
+            state.proxyServer = {"255.255.255.255", 1080};
+        } else {
+            state.gameServer = {"255.255.255.255", server.port()};
+        }
+        TimerBong_Timer();  // the watch is content while the link is up
+        server.closeClient();
+        ASSERT_TRUE(WaitFor([] { return forms::mainForm->Winsock1.state() != platform::sckConnected; }));
+        forms::mainForm->TimerBong.setEnabled(false);
+        TimerBong_Timer();
+        ASSERT_TRUE(forms::frmReconnect.loaded());
+        Window().TimerReconnect.setEnabled(false);
+        Window().TimerCount.setInterval(600000);
+        Window().TimerCount.setEnabled(true);
+        for (int attempt = 1; attempt <= reconnectLimit; ++attempt) {
+            frmReconnect_TimerCount_Timer();
+            EXPECT_EQ(state.reconnectTries, attempt);
+            const int socketState = forms::mainForm->Winsock1.state();
+            EXPECT_TRUE(socketState == platform::sckError || socketState == platform::sckClosed)
+                << "failed before the attempt returned: " << socketState;
+            EXPECT_EQ(boxes.size(), throughProxy ? static_cast<std::size_t>(attempt) : 0u)
+                << "one message a failed handshake";
+        }
+        if (throughProxy) EXPECT_EQ(boxes.front(), ": 请求代理失败！");
+        EXPECT_TRUE(EndsProgram([] { frmReconnect_TimerCount_Timer(); }));
+        EXPECT_EQ(boxes.back(), ": 重连失败，请检查您的网络！");
+        EXPECT_TRUE(server.frames().empty());
+    }
+}
+
 // Moves made while the link was down wait in the send ring; on the new link
 // the reconnect request goes first, or the server would refuse them from a
 // client it does not know yet. Directly, and through a proxy whose handshake
