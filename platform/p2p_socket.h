@@ -36,6 +36,8 @@ public:
 
     // Connects and logs in under the name; the outcome comes as
     // onStateChanged (2 logged in). A login while connected starts afresh.
+    // Every outcome is reported after login has returned: one that fails at
+    // once (no route) comes as onStateChanged 0 from the event loop.
     void login(const std::string& name);
     void logout();
 
@@ -71,7 +73,8 @@ public:
     // Whether the last loss (onStateChanged 0) came of the program standing
     // still (a suspend, a stall) until the relay had heard nothing from it
     // for as long as the relay waits (relay::kRelaySilence): the relay has
-    // dropped the name, and a new login may go at once.
+    // dropped the name, and a new login may go at once. A new login clears
+    // it, so the loss of that login never reads as standing still.
     bool lostStandingStill() const;
 
     // The relay port the link uses for a given one: DORVANA_VIDEO_PORT when
