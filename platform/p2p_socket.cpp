@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -53,6 +54,7 @@ struct P2PSocket::Impl {
     // what the program writes as it wakes (acknowledgements of the peers'
     // frames that waited in the socket) came too late for the relay.
     qint64 wroteAt = 0;
+    qint64 wroteWakingAt = 0;  // the last message written after it, before the tick
     qint64 stalledMs = 0;  // since heardAt, time the program itself stood still
     int ticks = 0;
     bool loggedIn = false;
@@ -76,7 +78,7 @@ struct P2PSocket::Impl {
         ticks = 0;
         stalledMs = 0;
         keepAlive.start(scaledMilliseconds(1000));
-        heardAt = tickedAt = wroteAt = bootMilliseconds();
+        heardAt = tickedAt = wroteAt = wroteWakingAt = bootMilliseconds();
     }
 
     // Whether the program stood still (a suspend, a starved or blocked
@@ -106,6 +108,8 @@ struct P2PSocket::Impl {
         // waits, unread, in the system's buffers.
         const qint64 gap = now - tickedAt, interval = keepAlive.interval();
         tickedAt = now;
+        // Judged: what was written as the program woke reached the relay.
+        wroteAt = std::max(wroteAt, wroteWakingAt);
         if (gap > 2 * interval) stalledMs += gap - interval;
         if (now - heardAt - stalledMs >= scaledMilliseconds(relay::kPeerSilence)) {
             lost();
@@ -138,7 +142,7 @@ struct P2PSocket::Impl {
         const relay::Bytes m = relay::encode(type, body);
         s->write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
         const qint64 now = bootMilliseconds();
-        if (!stillUnjudged(now)) wroteAt = now;
+        (stillUnjudged(now) ? wroteWakingAt : wroteAt) = now;
     }
 
     void stateChanged(int16_t state) {
