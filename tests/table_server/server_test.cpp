@@ -1395,6 +1395,7 @@ TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheWaitUntilItAnswe
         {"a claim offer", 7},
         {"the dealer bet", 0},
     };
+    int seenByC = 0, seenByHeld = 0;  // outlive every case's clients, which count with them
     for (const auto& k : cases) {
         SCOPED_TRACE(k.question);
         stop();
@@ -1406,11 +1407,13 @@ TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheWaitUntilItAnswe
         start({"--hands", "2", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "60", "--log", log});
         seatFour();
         Client& c = *clients.back();
-        ASSERT_TRUE(waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [](const auto& x) { return x->mask != 0; }); },
-                              10000));
+        auto seated = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& x) { return x->mask != 0; });
+        };
+        ASSERT_TRUE(waitUntil(seated, 10000));
         const int seat = seatOf(c.mask);
         Client* held = clients.front().get();
-        int seenByC = 0, seenByHeld = 0;
+        seenByC = seenByHeld = 0;
         if (k.draw > 0) {
             const uint8_t before = static_cast<uint8_t>(c.mask == 1 ? 8 : c.mask >> 1);
             for (const auto& x : clients)
@@ -1462,7 +1465,8 @@ TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheWaitUntilItAnswe
         long long answered = -1, question = -1;
         for (const auto& [ms, line] : stampedLines(text, at)) {
             if (answered < 0 && line.find(in) != std::string::npos) answered = ms;
-            if (line.find(asked + "TURN(") != std::string::npos || line.find(asked + "HAND_START(") != std::string::npos)
+            if (line.find(asked + "TURN(") != std::string::npos ||
+                line.find(asked + "HAND_START(") != std::string::npos)
                 question = ms;
             if (!timeOutFor(line, seat)) continue;
             EXPECT_GE(answered, 0) << "played for the seat before its answer: " << line;
@@ -1486,7 +1490,9 @@ TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheReadyWait) {
     seatFour(Mode::Silent, Mode::Silent);
     Client& c = *clients.back();
     int draws = 0;
-    c.cutBefore = [&draws, &c](const Frame& f) { return frameType(f) == MSG_DRAW && frameSeat(f) != c.mask && ++draws == 3; };
+    c.cutBefore = [&draws, &c](const Frame& f) {
+        return frameType(f) == MSG_DRAW && frameSeat(f) != c.mask && ++draws == 3;
+    };
     ASSERT_TRUE(waitUntil([&] { return c.cut; }, 30000));
     c.socket.abort();
     c.reconnect(port);
@@ -1503,8 +1509,11 @@ TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheReadyWait) {
     const std::string text = logText(log);
     const std::string seat = std::to_string(seatOf(c.mask));
     EXPECT_EQ(text.find("refused:"), std::string::npos) << "a ready after the next hand had started";
-    for (const auto& [ms, line] : stampedLines(text))
-        EXPECT_FALSE(line.find("time-out: ready") != std::string::npos && timeOutFor(line, seatOf(c.mask))) << line;
+    for (const auto& [ms, line] : stampedLines(text)) {
+        if (line.find("time-out: ready") != std::string::npos) {
+            EXPECT_FALSE(timeOutFor(line, seatOf(c.mask))) << line;
+        }
+    }
     EXPECT_NE(text.find("waits twice as long for " + seat + ": the ready"), std::string::npos);
 }
 
