@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,41 @@
 #include "robot_table.h"
 
 namespace {
+
+// From the server's log: the seconds from each turn or claim offer to the
+// seat seated under `name` to its answer (its next discard or operation in).
+// A question that a reconnect came between, or that the server played by
+// its time-out, counts for nothing; frames sent again are no questions.
+std::vector<double> answerSeconds(const std::string& logFile, const std::string& name) {
+    std::ifstream in(logFile);
+    std::vector<double> took;
+    std::string seat, line;
+    long long asked = -1;
+    int resent = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long long ms = 0;
+        std::string what, a, b, c;
+        words >> ms >> what >> a >> b >> c;
+        if (what == "seated" && b == name) seat = a;
+        if (seat.empty()) continue;
+        if (what == "reconnected" && a == seat + ":") {
+            resent = std::atoi(b.c_str());
+            asked = -1;
+        }
+        if (what == "time-out:") asked = -1;
+        if (what == "out" && b == seat && resent > 0) {
+            --resent;
+        } else if (what == "out" && b == seat && c.rfind("TURN(", 0) == 0) {
+            asked = ms;
+        } else if (what == "in" && b == seat && asked >= 0 &&
+                   (c.rfind("DISCARD(", 0) == 0 || c.rfind("OPERATION(", 0) == 0)) {
+            took.push_back((ms - asked) / 1000.0);
+            asked = -1;
+        }
+    }
+    return took;
+}
 
 TEST(RobotGame, FourRobotsPlayTwoHandsThatAgreeWithTheServer) {
     QTemporaryDir dir;
@@ -181,6 +218,38 @@ TEST(RobotGame, ASilentLinkInTheMiddleOfAHandIsFoundAndTakenBack) {
     EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
     EXPECT_TRUE(o.refusals.empty()) << o.report();
     EXPECT_TRUE(o.passed()) << o.report() << lines;
+    std::printf("%s\n", o.cuts.summary().c_str());
+    if (!o.passed()) dir.setAutoRemove(false);
+}
+
+// The same silent cut, the cut seat's client now with robot mode off, as a
+// person who never clicks: its own countdowns answer every question (the
+// turn countdown, the dealer-bet prompt's, the ready countdown), in their
+// own time. It finds the silence and comes back as a robot does; nothing is
+// refused, nothing played for it outside the silence, every results file
+// agrees. (At this time scale the server's waits keep 3 s that do not
+// shrink, far beyond the countdowns; the waits that matter are measured at
+// normal speed, see docs/robot-games.md.)
+TEST(RobotGame, ASilentLinkFoundByAPlayerWhoLetsTheCountdownsAnswer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    robot_game::Options options = robot_table::Options(dir, 2, 3);
+    options.cutSilent = 1;
+    options.countdownPlayer = true;
+
+    const robot_game::Outcome o = robot_game::play(options);
+    const std::string lines = robot_table::HandLines(o);
+    EXPECT_EQ(o.cuts.silent, 1) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.reconnected, 1) << o.cuts.summary();
+    EXPECT_EQ(o.cuts.timeouts, 0) << o.cuts.summary();
+    EXPECT_TRUE(o.refusals.empty()) << o.report();
+    EXPECT_TRUE(o.passed()) << o.report() << lines;
+    // Its turns and claim offers were answered by its 8 s countdown (0.8 s
+    // at this time scale), a robot's at once (a few hundredths of a second).
+    std::vector<double> took = answerSeconds(options.tableDir + "/server.log", "robot1");
+    ASSERT_GT(took.size(), 10u);
+    std::sort(took.begin(), took.end());
+    EXPECT_GT(took[took.size() / 2], 0.7) << "the median answer came before the countdown ran out";
     std::printf("%s\n", o.cuts.summary().c_str());
     if (!o.passed()) dir.setAutoRemove(false);
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,10 +104,16 @@ struct Client {
     // to it goes: the answer is lost with the link.
     std::function<bool(const Frame&)> cutAfter;
     bool cut = false;
-    // The next turn or claim offer is answered this long after it came in,
-    // as a client answers by its own countdown (0: at once).
-    int answerDelayMs = 0;
-    int answers = 0;  // turns and claim offers answered
+    // Once this holds for a frame, the client takes in nothing more (that
+    // frame included) until release(), as a client stopped a while.
+    std::function<bool(const Frame&)> holdBefore;
+    bool holding = false;
+    std::vector<Frame> heldBack;
+    // The next questions (turns, claim offers, dealer bets), one each, are
+    // answered this long after they came in, as a client answers by its own
+    // countdown; the questions after them at once.
+    std::deque<int> answerDelaysMs;
+    int answers = 0;  // turns, claim offers and dealer bets answered
     // Chat lines the server kept back from a replay leave gaps in the tokens
     // (frames of play never do): counted, not a problem, when allowed.
     bool chatGapsAllowed = false;
@@ -140,6 +147,17 @@ struct Client {
     void send(Frame f, bool withToken = true) {
         if (withToken) setToken(f, token[0], token[1]);
         socket.write(reinterpret_cast<const char*>(f.data()), kFrameSize);
+    }
+
+    // Back on a new link after a cut, with the token of the last frame taken in.
+    void reconnect(int port) {
+        inbox.clear();
+        cut = false;
+        reconnectResult = -1;
+        socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Frame re = makeFrame(MSG_RECONNECT, 0);
+        putText(re, 16, 16, name);
+        send(re);
     }
 
     void login(int port) {
@@ -315,11 +333,34 @@ struct Client {
         }
     }
 
+    // Answers a question now, or as late as the next of answerDelaysMs says.
+    void answerLater(std::function<void()> answer) {
+        const int delay = answerDelaysMs.empty() ? 0 : answerDelaysMs.front();
+        if (!answerDelaysMs.empty()) answerDelaysMs.pop_front();
+        if (delay <= 0) return answer();
+        QTimer::singleShot(delay, &socket, answer);
+    }
+
+    void release() {
+        holding = false;
+        const std::vector<Frame> frames = std::move(heldBack);
+        heldBack.clear();
+        for (const Frame& f : frames) handle(f);
+    }
+
     void handle(const Frame& f) {
         if (cut) return;
         if (cutBefore && cutBefore(f)) {
             cut = true;
             cutBefore = nullptr;
+            return;
+        }
+        if (!holding && holdBefore && holdBefore(f)) {
+            holding = true;
+            holdBefore = nullptr;
+        }
+        if (holding) {
+            heldBack.push_back(f);
             return;
         }
         const int type = frameType(f);
@@ -363,7 +404,10 @@ struct Client {
             if (mode != Mode::Silent) {
                 Frame bet = mine(MSG_DEALER_BET);
                 setValue(bet, 1, name.back() == '1' ? 1 : 0);
-                send(bet);
+                answerLater([this, bet] {
+                    ++answers;
+                    send(bet);
+                });
             }
             break;
         case MSG_DEAL:
@@ -395,12 +439,7 @@ struct Client {
             if (seat != mask) problem("a turn sent to the wrong seat");
             const int offer = valueOf(f, 0);
             if (mode == Mode::Silent) break;
-            if (answerDelayMs > 0) {
-                QTimer::singleShot(answerDelayMs, &socket, [this, offer] { answerTurn(offer); });
-                answerDelayMs = 0;
-                break;
-            }
-            answerTurn(offer);
+            answerLater([this, offer] { answerTurn(offer); });
             break;
         }
         case MSG_DISCARD:
@@ -500,7 +539,9 @@ protected:
                          [this] { output += server.readAllStandardOutput().toStdString(); });
     }
 
-    void TearDown() override {
+    void TearDown() override { stop(); }
+
+    void stop() {
         if (server.state() != QProcess::NotRunning) {
             server.kill();
             server.waitForFinished(5000);
@@ -1281,7 +1322,7 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
         c.cut = false;
         c.reconnectResult = -1;
         // A wait and a half: beyond the first one and a plain fresh one.
-        c.answerDelayMs = waitMs * 3 / 2;
+        c.answerDelaysMs = {waitMs * 3 / 2};
         c.socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
         Frame re = makeFrame(MSG_RECONNECT, 0);
         putText(re, 16, 16, c.name);
@@ -1303,6 +1344,177 @@ TEST_F(TableServer, AQuestionThatComesBackWithTheFramesSentAgainGetsAFreshWait) 
     const std::string text = logText(log);
     EXPECT_EQ(text.find("time-out:"), std::string::npos) << "nothing was played for the seat that was cut";
     EXPECT_EQ(text.find(" again: "), std::string::npos) << "nothing was asked again";
+}
+
+// The server's log as (milliseconds since its start, line) pairs, from the
+// byte `from` of its text on.
+std::vector<std::pair<long long, std::string>> stampedLines(const std::string& text, size_t from = 0) {
+    std::vector<std::pair<long long, std::string>> out;
+    std::istringstream in(text.substr(std::min(from, text.size())));
+    for (std::string l; std::getline(in, l);) out.emplace_back(std::atoll(l.c_str()), l);
+    return out;
+}
+
+// Whether a time-out note of the log played for the seat: its discard, or
+// among the seats of a claims, dealer bets or ready note.
+bool timeOutFor(const std::string& line, int seat) {
+    const std::string s = std::to_string(seat);
+    if (line.find(" time-out: seat " + s + " ") != std::string::npos) return true;
+    const size_t seats = line.find(" time-out: ") == std::string::npos ? std::string::npos : line.find(", seats ");
+    if (seats == std::string::npos) return false;
+    std::istringstream list(line.substr(seats + 8));
+    for (std::string x; list >> x;)
+        if (x == s) return true;
+    return false;
+}
+
+int seatOf(uint8_t mask) {
+    for (int i = 0; i < 4; ++i)
+        if (mask == (1 << i)) return i;
+    return -1;
+}
+
+// A seat taken back by a reconnect that sent frames again, with no question
+// of its open: its client may still be taking in what it missed when the
+// next question comes (a hand's end with its board, the next hand's dice),
+// and its own countdown starts only once it gets there. So every new
+// question to it, its turn, a claim offer or the dealer bet, has twice the
+// usual wait, and its client's answer by the countdown, later than a usual
+// wait and within two, is taken: nothing is played for it, nothing refused.
+// Once it has answered, its next question has the usual wait again: left
+// unanswered, it is played for the seat after about one wait. The table
+// meanwhile waits for another seat, stopped a while in its turn or holding
+// its ready between hands, so that the seat is back before its question.
+TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheWaitUntilItAnswers) {
+    constexpr int waitMs = 5000;
+    const struct {
+        const char* question;  // the first new question, as the server's note names it
+        int draw;  // cut before this draw of the seat playing before it; 0: after its ready between hands
+    } cases[] = {
+        {"its turn", 2},
+        {"a claim offer", 7},
+        {"the dealer bet", 0},
+    };
+    int seenByC = 0, seenByHeld = 0;  // outlive every case's clients, which count with them
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.question);
+        stop();
+        output.clear();
+        clients.clear();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString log = dir.filePath("server.log");
+        start({"--hands", "2", "--seed", "11", "--turn-seconds", "5", "--ready-seconds", "60", "--log", log});
+        seatFour();
+        Client& c = *clients.back();
+        auto seated = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& x) { return x->mask != 0; });
+        };
+        ASSERT_TRUE(waitUntil(seated, 10000));
+        const int seat = seatOf(c.mask);
+        Client* held = clients.front().get();
+        seenByC = seenByHeld = 0;
+        if (k.draw > 0) {
+            const uint8_t before = static_cast<uint8_t>(c.mask == 1 ? 8 : c.mask >> 1);
+            for (const auto& x : clients)
+                if (x->mask == before) held = x.get();
+            auto nthDraw = [before, n = k.draw](int& seen) {
+                return [before, n, &seen](const Frame& f) {
+                    return frameType(f) == MSG_DRAW && frameSeat(f) == before && ++seen == n;
+                };
+            };
+            c.cutBefore = nthDraw(seenByC);
+            held->holdBefore = nthDraw(seenByHeld);
+        } else {
+            held->holdReady = true;
+            c.cutBefore = [&c](const Frame& f) { return frameType(f) == MSG_PLAYER_READY && frameSeat(f) == c.mask; };
+        }
+        ASSERT_TRUE(waitUntil([&] { return c.cut && (k.draw == 0 || held->holding); }, 30000));
+        c.socket.abort();
+        // Its first new question a wait and a half late; the next one it leaves to the server.
+        c.answerDelaysMs = {waitMs * 3 / 2, 100 * waitMs};
+        const int answers = c.answers;
+        c.reconnect(port);
+        ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000));
+        ASSERT_EQ(c.reconnectResult, 1);
+        const std::string back = "reconnected " + std::to_string(seat) + ": ";
+        ASSERT_TRUE(waitUntil([&] { return logText(log).find(back) != std::string::npos; }, 5000));
+        const size_t at = logText(log).find(back);
+        EXPECT_GT(std::atoi(logText(log).c_str() + at + back.size()), 0) << "frames were sent again";
+        if (k.draw > 0) {
+            held->release();
+        } else {
+            Frame ready = held->mine(MSG_CONTINUE);
+            setValue(ready, 3, 1);
+            held->send(ready);
+        }
+        ASSERT_TRUE(waitUntil([&] { return c.answers > answers; }, 30000)) << "answered by the countdown";
+        // Then the next question, left unanswered, until the server plays it.
+        auto playedFor = [&] {
+            for (const auto& [ms, line] : stampedLines(logText(log), at))
+                if (timeOutFor(line, seat)) return true;
+            return false;
+        };
+        ASSERT_TRUE(waitUntil(playedFor, 30000)) << logText(log).substr(at);
+        const std::string text = logText(log);
+        EXPECT_EQ(text.find("refused:"), std::string::npos) << "an answer after the server had moved on";
+        EXPECT_NE(text.find("waits twice as long for " + std::to_string(seat) + ": " + k.question, at),
+                  std::string::npos);
+        const std::string in = "in  seat " + std::to_string(seat) + " ";
+        const std::string asked = "out seat " + std::to_string(seat) + " ";
+        long long answered = -1, question = -1;
+        for (const auto& [ms, line] : stampedLines(text, at)) {
+            if (answered < 0 && line.find(in) != std::string::npos) answered = ms;
+            if (line.find(asked + "TURN(") != std::string::npos ||
+                line.find(asked + "HAND_START(") != std::string::npos)
+                question = ms;
+            if (!timeOutFor(line, seat)) continue;
+            EXPECT_GE(answered, 0) << "played for the seat before its answer: " << line;
+            // The usual wait, not twice that.
+            EXPECT_LT(ms - question, waitMs * 3 / 2) << line;
+            break;
+        }
+    }
+}
+
+// The ready between hands likewise: a seat taken back with frames sent
+// again in the middle of a hand, which answered nothing after (the server
+// played its questions), has twice the ready wait, and its ready by its
+// countdown, later than a usual wait, is taken.
+TEST_F(TableServer, ASeatTakenBackWithFramesSentAgainHasTwiceTheReadyWait) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("server.log");
+    constexpr int readyMs = 5000;
+    start({"--hands", "2", "--seed", "11", "--turn-seconds", "0.05", "--ready-seconds", "5", "--log", log});
+    seatFour(Mode::Silent, Mode::Silent);
+    Client& c = *clients.back();
+    int draws = 0;
+    c.cutBefore = [&draws, &c](const Frame& f) {
+        return frameType(f) == MSG_DRAW && frameSeat(f) != c.mask && ++draws == 3;
+    };
+    ASSERT_TRUE(waitUntil([&] { return c.cut; }, 30000));
+    c.socket.abort();
+    c.reconnect(port);
+    ASSERT_TRUE(waitUntil([&] { return c.reconnectResult >= 0; }, 5000));
+    ASSERT_EQ(c.reconnectResult, 1);
+    ASSERT_TRUE(waitUntil([&] { return c.count(MSG_CONTINUE) > 0; }, 30000)) << "the first hand is over";
+    QElapsedTimer board;
+    board.start();
+    waitUntil([&] { return board.elapsed() >= readyMs * 3 / 2; }, 2 * readyMs);
+    Frame ready = c.mine(MSG_CONTINUE);
+    setValue(ready, 3, 1);
+    c.send(ready);
+    ASSERT_TRUE(waitUntil([&] { return logText(log).find("time-out: ready") != std::string::npos; }, 30000));
+    const std::string text = logText(log);
+    const std::string seat = std::to_string(seatOf(c.mask));
+    EXPECT_EQ(text.find("refused:"), std::string::npos) << "a ready after the next hand had started";
+    for (const auto& [ms, line] : stampedLines(text)) {
+        if (line.find("time-out: ready") != std::string::npos) {
+            EXPECT_FALSE(timeOutFor(line, seatOf(c.mask))) << line;
+        }
+    }
+    EXPECT_NE(text.find("waits twice as long for " + seat + ": the ready"), std::string::npos);
 }
 
 // A seat's link is down while the three others chat: 300 lines, far more

@@ -15,7 +15,7 @@ const char* const usage =
     "usage: robot-game [--games G] [--hands N] [--seed S] [--time-scale X] [--table DIR]\n"
     "                  [--build DIR] [--limit SECONDS] [--echo] [--keep-going] [--watch SEAT]\n"
     "                  [--video] [--restart-relay] [--late-answer SECONDS] [--cut-links N]\n"
-    "                  [--cut-watcher N] [--cut-silent N]\n"
+    "                  [--cut-watcher N] [--cut-silent N] [--countdown-player]\n"
     "\n"
     "Lays out a local table in DIR (default: table-robots in the build folder),\n"
     "starts the table server, a stand-in hall per seat and four clients in robot\n"
@@ -55,6 +55,10 @@ const char* const usage =
     "taken back by a reconnect, and time-outs of that seat only while its link\n"
     "carried nothing (the link cuts line then gives the silent cuts, the time from\n"
     "each to its reconnect's answer and those time-outs). It combines with --cut-links.\n"
+    "--countdown-player runs the first robot's client (the one the cuts fall on) with\n"
+    "robot mode off, as a person who never clicks: its own countdowns answer for it\n"
+    "(the 8 s turn countdown, the dealer-bet prompt's, the 15 s ready countdown), so\n"
+    "its answers come as late as a person's may; the checks are the same.\n"
     "--restart-relay (with --video) stops the relay once frames flowed between\n"
     "every pair (and, with --watch, the watcher is at the table) and starts it again\n"
     "on its port; the game then also needs frames between every pair of players\n"
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
             options.echo = true;
         } else if (a == "--video") {
             options.video = true;
+        } else if (a == "--countdown-player") {
+            options.countdownPlayer = true;
         } else if (a == "--restart-relay") {
             options.restartRelay = true;
         } else if (a == "--keep-going") {

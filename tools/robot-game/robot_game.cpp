@@ -902,9 +902,11 @@ Outcome play(const Options& options) {
         return outcome;
     }
     const double scale = options.timeScale > 0 ? options.timeScale : 1.0;
-    // A silent cut costs the client's silence limit and its reconnect.
-    const double limit = options.limitSeconds > 0 ? options.limitSeconds
-                                                  : 60 + (options.hands * 600 + options.cutSilent * 120) / scale;
+    // A silent cut costs the client's silence limit and its reconnect; a
+    // countdown player some 8 s over each of its turns and claim offers.
+    const double limit = options.limitSeconds > 0
+                             ? options.limitSeconds
+                             : 60 + (options.hands * (options.countdownPlayer ? 900 : 600) + options.cutSilent * 120) / scale;
     const std::string logFile = (fs::path(options.tableDir) / "server.log").string();
 
     QProcess server;
@@ -1069,25 +1071,38 @@ Outcome play(const Options& options) {
     if (options.video) env.insert("DORVANA_VIDEO_PORT", QString::number(relayPort));
     env.insert("DORVANA_SCREEN", "1280x1024");
     int ended = 0;
+    // The countdown player's client has robot mode off: it takes no hall
+    // title or caption from its command line and looks for the hall's usual
+    // title, so its hall has that title, in a private runtime folder that
+    // keeps it from finding another table's (as the watcher's below).
+    std::unique_ptr<QTemporaryDir> playerRun;
     for (int i = 0; i < 4; ++i) {
         const fs::path seat = fs::absolute(fs::path(options.tableDir) / ("seat" + std::to_string(i + 1)));
         seatDirs.push_back(seat.string());
         names.push_back(kNames[i]);
         programs.push_back(fs::weakly_canonical(seat / "dorvana").string());
+        const bool person = options.countdownPlayer && i == 0;
         const std::string title = "Vantor山庄 " + tag + " " + std::to_string(i + 1);
         const std::string caption = "Dorvana麻将 " + tag + " " + std::to_string(i + 1);
         const int seatPort = cutter && i == 0 ? cutter->port() : port;
         const std::string line = std::string(kNames[i]) + "$robot-ticket$127.0.0.1$" + std::to_string(seatPort) +
-                                 "$本地牌桌$0$$0$$$1$" + title + "$" + caption + "$";
+                                 "$本地牌桌$0$$0$$$" + (person ? "0" : "1") + "$" + title + "$" + caption + "$";
         auto hall = std::make_unique<QProcess>();
-        hall->setProcessEnvironment(env);
+        QProcessEnvironment seatEnv = env;
+        if (person) {
+            playerRun = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dp-XXXXXX"));
+            seatEnv.insert("XDG_RUNTIME_DIR", playerRun->path());
+        }
+        hall->setProcessEnvironment(seatEnv);
         hall->setWorkingDirectory(QString::fromStdString(seat.string()));
         hall->setStandardOutputFile(QString::fromStdString((seat / "hall.out").string()));
         hall->setStandardErrorFile(QString::fromStdString((seat / "hall.err").string()));
         hall->setProgram(QString::fromStdString(options.programs.hall));
         hall->setChildProcessModifier(endWithParent);
-        hall->setArguments({"--title", QString::fromStdString(title), "--",
-                            QString::fromStdString((seat / "dorvana").string()), QString::fromStdString(line)});
+        QStringList hallArgs;
+        if (!person) hallArgs << "--title" << QString::fromStdString(title);
+        hall->setArguments(hallArgs << "--" << QString::fromStdString((seat / "dorvana").string())
+                                    << QString::fromStdString(line));
         QProcess* h = hall.get();
         const std::string name = kNames[i];
         QObject::connect(h, &QProcess::finished, [&, h, name](int code, QProcess::ExitStatus how) {

@@ -1,6 +1,7 @@
 // A robot game: a local table laid out as a hall installs it (a program
 // folder per seat beside the shared sound folders), the table server, one
-// stand-in hall per seat and four clients in robot mode, offscreen. It plays
+// stand-in hall per seat and four clients in robot mode (the first, if asked,
+// a player who lets its countdowns answer), offscreen. It plays
 // one whole game and checks it afterwards from the server's output and log
 // and from the results file each client left in its program folder.
 #pragma once
@@ -45,6 +46,11 @@ struct Options {
     // hands before the last: from a frame of play on, nothing is carried
     // either way and nothing is closed (as a proxy whose path beyond died).
     int cutSilent = 0;
+    // The first robot's client (the one the cuts fall on) runs with robot
+    // mode off, as a person who never clicks: its own countdowns answer for
+    // it (the 8 s turn countdown, the dealer-bet prompt's, the 15 s ready
+    // countdown).
+    bool countdownPlayer = false;
     bool restartRelay = false;   // with video: once frames flowed between every pair (and a watcher is at the table), restart the relay
 };
 

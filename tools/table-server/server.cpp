@@ -215,6 +215,42 @@ void arm(double seconds) {
 
 void disarm() { state.timer->stop(); }
 
+// The wait for a question (or the ready) to the seats `asked` picks: the
+// usual one, and twice that when one of them, online, is catching up after
+// a reconnect that sent frames again (Seat::catchingUp). Its client takes
+// those frames in at its own pace, as it would have in play (a hand's end
+// with its revealed hands and board, the next hand's dice), and starts its
+// countdown on a question only once it gets there, also on one asked after
+// the reconnect: a silence over the end of a hand brought the board and the
+// next hand start in one replay, and the client's dealer bet came 18.7 s
+// after the reconnect, 10.7 s of it taking in the replay; a player who lets
+// its 8 s countdown answer was asked a new turn 1 s after a reconnect that
+// sent 22 frames again, and its countdown still showed 3 when the usual
+// 15 s wait ran out. The wait is one timer for the table, so a claim offer
+// or the dealer bet waits twice as long for every seat asked when one of
+// them is catching up. A seat whose link is down is not counted: it gets a
+// fresh wait when it comes back.
+template <class Asked>
+double waitFor(double usual, const std::string& what, Asked asked) {
+    std::string seats;
+    for (int i = 0; i < 4; ++i) {
+        const Seat& s = state.seats[i];
+        if (asked(i) && s.catchingUp && s.online) seats += " " + std::to_string(i);
+    }
+    if (seats.empty()) return usual;
+    logLine("waits twice as long for" + seats + ": " + what + ", catching up after a reconnect");
+    return 2 * usual;
+}
+
+// The seat answered a question (or sent its ready), which was taken: its
+// client has caught up with what a reconnect sent it again.
+void answeredBy(int seat) {
+    Seat& s = state.seats[seat];
+    if (!s.catchingUp) return;
+    s.catchingUp = false;
+    logLine("caught up " + std::to_string(seat) + ": answered after its reconnect");
+}
+
 std::string handText(const rules::Hand& h) {
     std::vector<Tile> sorted = h.concealed;
     std::sort(sorted.begin(), sorted.end(), [](Tile a, Tile b) {
@@ -402,7 +438,7 @@ void startHand() {
     sendAll(f);
     for (Seat& s : state.seats)
         if (s.taken) s.askedAt = s.framesSent - 1;  // the hand start asks the dealer bet
-    arm(state.options.turnSeconds);
+    arm(waitFor(state.options.turnSeconds, "the dealer bet", [](int i) { return state.seats[i].taken; }));
 }
 
 void drawnHand() { endHand(-1, -1, false, 0); }
@@ -421,7 +457,7 @@ void beginTurn(int seat, bool justDrew) {
     setValue(f, 0, s.offer);
     sendTo(seat, f);
     s.askedAt = s.framesSent - 1;
-    arm(state.options.turnSeconds);
+    arm(waitFor(state.options.turnSeconds, "its turn", [seat](int i) { return i == seat; }));
 }
 
 void announce(int kind, int seat, Tile a, Tile b, Tile c) {
@@ -474,7 +510,7 @@ void openClaims(int from, Tile tile, bool rob) {
         sendTo(seat, f);
         state.seats[seat].askedAt = state.seats[seat].framesSent - 1;
     }
-    arm(state.options.turnSeconds);
+    arm(waitFor(state.options.turnSeconds, "a claim offer", [](int i) { return state.seats[i].offer != 0; }));
 }
 
 void discard(int seat, Tile tile) {
@@ -657,7 +693,7 @@ void endHand(int winner, int discarder, bool robbed, Tile winningTile) {
     sendAll(f);
     state.phase = Phase::Ready;
     for (Seat& s : state.seats) s.ready = false;
-    arm(state.options.readySeconds);
+    arm(waitFor(state.options.readySeconds, "the ready", [](int) { return true; }));
 }
 
 void startGame() {
@@ -893,19 +929,9 @@ void acceptLogin(QTcpSocket* socket, Connection& conn, const Frame& f) {
 // was. A question among the frames sent again is not asked twice, but its
 // countdown at the client starts only once it is taken in. Either way the
 // wait starts afresh, so that a client answering by its own countdown is
-// never overtaken by the server's.
-//
-// How long the wait after a reconnect is, for a question or the ready: the
-// usual one, and as long again when frames were sent again. The client
-// takes those in at its own pace, as it would have in play (a hand's end
-// with its revealed hands and board, the next hand's dice), before it
-// reaches the question and starts its countdown: a silence over the end of
-// a hand brought the board and the next hand start in one replay, and the
-// client's dealer bet came 18.7 s after the reconnect, 10.7 s of it taking
-// in the replay.
-double waitAfterReconnect(double usual, bool resent) { return resent ? 2 * usual : usual; }
-
-void askAgain(int seat, uint64_t resentFrom, bool resent) {
+// never overtaken by the server's; twice as long as the usual one while
+// the seat catches up with frames sent again (waitFor).
+void askAgain(int seat, uint64_t resentFrom) {
     Seat& s = state.seats[seat];
     if (s.askedAt == kNotAsked) return;
     const bool turn = state.phase == Phase::Turn && state.turnSeat == seat;
@@ -915,7 +941,7 @@ void askAgain(int seat, uint64_t resentFrom, bool resent) {
     const std::string what = bet ? "the dealer bet" : turn ? "its turn" : "a claim offer";
     if (s.askedAt >= resentFrom) {
         logLine("waits afresh for " + std::to_string(seat) + ": " + what + ", among the frames sent again");
-        arm(waitAfterReconnect(state.options.turnSeconds, resent));
+        arm(waitFor(state.options.turnSeconds, what, [seat](int i) { return i == seat; }));
         return;
     }
     Frame q;
@@ -932,7 +958,7 @@ void askAgain(int seat, uint64_t resentFrom, bool resent) {
     sendTo(seat, q, false);
     s.askedAt = s.framesSent - 1;
     logLine("asked " + std::to_string(seat) + " again: " + what);
-    arm(waitAfterReconnect(state.options.turnSeconds, resent));
+    arm(waitFor(state.options.turnSeconds, what, [seat](int i) { return i == seat; }));
 }
 
 void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
@@ -976,12 +1002,16 @@ void acceptReconnect(QTcpSocket* socket, Connection& conn, const Frame& f) {
         logFrame("out", seat, again);
         writeRaw(socket, again);
     }
-    askAgain(seat, from, !replay.empty());
+    // Until it answers, every question to it waits twice as long (a
+    // reconnect that sent nothing again leaves that as it was).
+    if (!replay.empty()) s.catchingUp = true;
+    askAgain(seat, from);
     // Back between hands before its ready message: the ready wait starts
     // afresh, as the client's ready countdown starts again on the score
     // board the replay shows it (a link that died in silence may come back
     // only just before the old wait's end).
-    if (state.phase == Phase::Ready && !s.ready) arm(waitAfterReconnect(state.options.readySeconds, !replay.empty()));
+    if (state.phase == Phase::Ready && !s.ready)
+        arm(waitFor(state.options.readySeconds, "the ready", [seat](int i) { return i == seat; }));
 }
 
 int64_t nowMs() {
@@ -1019,6 +1049,7 @@ void leaveTable(int seat) {
         return;
     }
     s.left = true;
+    s.catchingUp = false;
     closeSeatSocket(seat);
     forgetKept(s);  // a seat that left never comes back
     if (state.phase == Phase::Closing) {
@@ -1053,11 +1084,13 @@ void turnFrame(int seat, const Frame& f) {
         if (!rules::isTile(tile) || rules::countOf(s.hand.concealed, tile) == 0)
             return refuse(seat, f, "discard of a tile the seat does not hold");
         disarm();
+        answeredBy(seat);
         return discard(seat, tile);
     }
     const int kind = valueOf(f, 0);
     if (kind == OP_PASS) {
         if (state.turnPassed) return refuse(seat, f, "turn already answered");
+        answeredBy(seat);
         state.turnPassed = true;
         s.offer = 0;  // whatever was offered is declined; the discard is still due
         return;
@@ -1067,6 +1100,7 @@ void turnFrame(int seat, const Frame& f) {
     if (!(s.offer & kind)) return refuse(seat, f, "claim not offered");
     if (kind == OP_WIN) {
         disarm();
+        answeredBy(seat);
         announce(OP_WIN, seat, 0, 0, s.lastDrawn);
         return endHand(seat, -1, false, s.lastDrawn);
     }
@@ -1076,6 +1110,7 @@ void turnFrame(int seat, const Frame& f) {
     if (kind == OP_CONCEALED_KONG) {
         if (rules::countOf(s.hand.concealed, tile) != 4) return refuse(seat, f, "concealed kong without four tiles");
         disarm();
+        answeredBy(seat);
         for (int n = 0; n < 4; ++n) removeOne(s.hand.concealed, tile);
         s.hand.melds.push_back({rules::MeldKind::ConcealedKong, tile});
         announce(OP_CONCEALED_KONG, seat, tile, tile, tile);
@@ -1088,6 +1123,7 @@ void turnFrame(int seat, const Frame& f) {
     if (pung == s.hand.melds.end() || rules::countOf(s.hand.concealed, tile) == 0)
         return refuse(seat, f, "no pung of that tile to add to");
     disarm();
+    answeredBy(seat);
     removeOne(s.hand.concealed, tile);
     pung->kind = rules::MeldKind::AddedKong;
     announce(OP_SINGLE_KONG, seat, 0, 0, tile);
@@ -1103,6 +1139,7 @@ void claimFrame(int seat, const Frame& f) {
     if (kind == OP_PASS) {
         s.answered = true;
         s.answer = 0;
+        answeredBy(seat);
         return maybeResolve();
     }
     if (kind != OP_CHOW && kind != OP_PUNG && kind != OP_EXPOSED_KONG && kind != OP_WIN)
@@ -1124,6 +1161,7 @@ void claimFrame(int seat, const Frame& f) {
     }
     s.answered = true;
     s.answer = kind;
+    answeredBy(seat);
     maybeResolve();
 }
 
@@ -1140,6 +1178,7 @@ void gameFrame(int seat, const Frame& f) {
         if (state.phase != Phase::Ready && state.phase != Phase::Lobby) return refuse(seat, f, "not between hands");
         if (s.ready) return refuse(seat, f, "already ready");
         s.ready = true;
+        answeredBy(seat);
         Frame r = makeFrame(MSG_PLAYER_READY, maskOf(seat));
         setValue(r, 3, 1);
         putText(r, 16, 16, s.name);
@@ -1167,6 +1206,7 @@ void gameFrame(int seat, const Frame& f) {
         if (v != 0 && v != 1) return refuse(seat, f, "dealer bet neither 0 nor 1");
         s.betAnswered = true;
         s.bet = v == 1;
+        answeredBy(seat);
         if (s.bet) sendAll(makeFrame(MSG_DEALER_BET, maskOf(seat)));
         bool all = true;
         for (const Seat& x : state.seats) all = all && x.betAnswered;

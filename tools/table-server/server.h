@@ -71,6 +71,11 @@ struct Seat {
     // The number of the frame that asked the seat the question the server
     // waits for (its turn or a claim offer); kNotAsked when none.
     uint64_t askedAt = ~uint64_t{0};  // kNotAsked
+    // Taken back by a reconnect that sent frames again, and no answer of the
+    // seat's taken since (a time-out is none): its client may still be
+    // taking in what it missed when a question reaches it, so every question
+    // to it has twice the usual wait.
+    bool catchingUp = false;
     int64_t balance = 0;
     rules::Hand hand;
     rules::Tile lastDrawn = 0;
