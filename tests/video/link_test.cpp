@@ -48,6 +48,16 @@ protected:
     }
     // Lets what the client wrote reach the relay.
     void Settle() { QTest::qWait(30); }
+    // Logged in afresh (the fixture's login and this one reach the relay),
+    // every seat asked for, and the keep-alive under way.
+    void LoggedInAndPinging() {
+        video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
+        ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
+        relay.forget();
+        relay.loginState(2);
+        ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
+        ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 2; }, 30000));
+    }
     static void Names(const char* left, const char* top, const char* right) {
         model::state.table.custom(1).name = left;
         model::state.table.custom(2).name = top;
@@ -559,12 +569,7 @@ TEST_P(StoodStill, PastTheRelaysLimitALoginGoesAgainAtOnce) {
         // The handler of the loss began the next login itself.
         if (s == platform::p2pDisconnected) againAtOnce = states.size() > before && states[before] == platform::p2pConnecting;
     };
-    video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
-    ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
-    relay.forget();
-    relay.loginState(2);
-    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
-    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 2; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(LoggedInAndPinging());
     states.clear();
     relay.forget();
 
@@ -624,12 +629,7 @@ TEST_F(VideoLink, AWakeWhereTheRelayCannotBeReachedAtOnceMakesOneAttemptThenWait
         states.push_back({s, platform::clockSeconds()});
         video::P2PSocket1_StateChanged(s);
     };
-    video::RelayLogin("127.0.0.1", relay.port(), 3, "me");
-    ASSERT_TRUE(relay.waitFor([&] { return relay.of(relay::kLogin).size() == 2; }));
-    relay.forget();
-    relay.loginState(2);
-    ASSERT_TRUE(relay.waitFor(relay::kRequest, 3));
-    ASSERT_TRUE(testsupport::RelayStream::waitFor([&] { return relay.of(relay::kPing).size() >= 2; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(LoggedInAndPinging());
     states.clear();
 
     link().serverHost = "255.255.255.255";
