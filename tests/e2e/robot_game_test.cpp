@@ -227,15 +227,20 @@ TEST(RobotGame, ASilentLinkInTheMiddleOfAHandIsFoundAndTakenBack) {
 // turn countdown, the dealer-bet prompt's, the ready countdown), in their
 // own time. It finds the silence and comes back as a robot does; nothing is
 // refused, nothing played for it outside the silence, every results file
-// agrees. (At this time scale the server's waits keep 3 s that do not
-// shrink, far beyond the countdowns; the waits that matter are measured at
-// normal speed, see docs/robot-games.md.)
+// agrees. The waits that matter are measured at normal speed (see
+// docs/robot-games.md); here the server's waits keep 6 s that do not shrink
+// rather than a robot's 3 s. A countdown answers only after its steps, each
+// a run of the client's scheduler (8 for a turn, 15 for the ready), and a
+// busy machine delays every run: beside twelve games on two cores its
+// slowest ready came 2.8 s after the question, and once, on a busy shared
+// machine, a question went past the 4.5 s a robot's margin leaves.
 TEST(RobotGame, ASilentLinkFoundByAPlayerWhoLetsTheCountdownsAnswer) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     robot_game::Options options = robot_table::Options(dir, 2, 3);
     options.cutSilent = 1;
     options.countdownPlayer = true;
+    options.loadMarginSeconds = 6;
 
     const robot_game::Outcome o = robot_game::play(options);
     const std::string lines = robot_table::HandLines(o);

@@ -806,6 +806,12 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
     // noted (the first it kept from the client) to the reconnect.
     std::size_t nextSilent = 0;
     bool silentNow = false;
+    // For the report of a time-out while the link carried frames: when the
+    // seat was last asked something (a turn or claim offer, a hand start's
+    // dealer bet, the ready) and last heard from, and where the time-out
+    // fell among the cuts, so that a failure far away can be read at once.
+    double askedAt = -1, heardAt = -1, backAt = -1;
+    std::string heardTimeouts;
     while (std::getline(in, line)) {
         const QString l = QString::fromStdString(line);
         if (const auto m = seated.match(l); m.hasMatch() && m.captured(2).toStdString() == name) seat = m.captured(1);
@@ -814,6 +820,9 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
         const double ms = at.hasMatch() ? at.captured(1).toDouble() : -1;
         if (l.endsWith(QStringLiteral(" disconnected ") + seat)) lostAt = ms;
         if (l.contains(QStringLiteral(" asked ") + seat + QStringLiteral(" again: "))) ++c.askedAgain;
+        if (l.contains(QStringLiteral(" in  seat ") + seat + QLatin1Char(' '))) heardAt = ms;
+        for (const char* question : {"TURN(", "HAND_START(", "CONTINUE("})
+            if (l.contains(QStringLiteral(" out seat ") + seat + QLatin1Char(' ') + QLatin1String(question))) askedAt = ms;
         if (const auto m = out.match(l); m.hasMatch() && !silentNow && nextSilent < c.silentTokens.size() &&
                                          m.captured(1) == seat) {
             const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
@@ -829,6 +838,7 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
             silentNow = false;
             ++c.reconnected;
             c.resent += m.captured(2).toInt();
+            backAt = ms;
             if (lostAt >= 0 && ms >= lostAt) c.delays.push_back((ms - lostAt) / 1000.0);
             lostAt = -1;
         }
@@ -836,6 +846,19 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
             const QStringList seats = m.captured(1).isEmpty() ? m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                                               : QStringList{m.captured(1)};
             if (seats.contains(seat)) ++(silentNow ? c.silentTimeouts : c.timeouts);
+            if (seats.contains(seat) && !silentNow) {
+                const auto secs = [](double at) {
+                    if (at < 0) return std::string("never");
+                    std::ostringstream t;
+                    t << std::fixed << std::setprecision(2) << at / 1000.0 << " s";
+                    return t.str();
+                };
+                heardTimeouts += "\n    at " + secs(ms) + ":" + line.substr(line.find(" time-out:")) + "; last asked at " +
+                                 secs(askedAt) + ", last heard from at " + secs(heardAt) +
+                                 (c.reconnected == 0 ? std::string(", before any reconnect")
+                                                     : ", " + std::to_string(c.reconnected) + " reconnects so far, the last at " +
+                                                           secs(backAt));
+            }
         }
     }
     if (seat.isEmpty()) c.faults.push_back(name + " was never seated");
@@ -847,7 +870,7 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
                            " taken back by a reconnect");
     if (c.timeouts > 0)
         c.faults.push_back("the server stopped waiting for the cut seat " + std::to_string(c.timeouts) +
-                           " times while its link carried frames");
+                           " times while its link carried frames (server clock):" + heardTimeouts);
     if (nextSilent < c.silentTokens.size())
         c.faults.push_back("the server's log holds no frame with the token of silent cut " + std::to_string(nextSilent + 1));
     if (c.silentDelays.size() != static_cast<std::size_t>(c.silent))
@@ -920,7 +943,7 @@ Outcome play(const Options& options) {
     // after up to 1.8 s at time scale 10; the waits there are 4.5 s and
     // 6 s, more than twice that.
     int port = 0;
-    const double loadMargin = 3.0;
+    const double loadMargin = options.loadMarginSeconds;
     QStringList serverArgs = {"--port", "0", "--hands", QString::number(options.hands), "--seed",
                               QString::number(options.seed), "--log", QString::fromStdString(logFile),
                               "--turn-seconds", QString::number(15.0 / scale + loadMargin), "--ready-seconds",

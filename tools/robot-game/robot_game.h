@@ -32,6 +32,10 @@ struct Options {
     uint64_t seed = 1;
     double timeScale = 1.0;    // the clients' DORVANA_TIME_SCALE; the server's waits shrink with it
     double limitSeconds = 0;   // wall-clock limit of the game; 0 picks one from hands and time scale
+    // The wall-clock seconds the server's waits have beyond their scaled
+    // defaults, which no time scale shrinks (drawing, starting processes, a
+    // busy machine's scheduling).
+    double loadMarginSeconds = 3.0;
     bool echo = false;         // print the server's lines (hands, refusals) as they come
     bool video = false;        // run the video relay; the robots get the test-pattern camera
     int watchSeat = -1;        // 0..3: a watcher client of that seat joins during the first hand
