@@ -439,9 +439,17 @@ TEST(RobotGame, SilentCutChecksAllowTimeOutsOnlyWhileTheLinkCarriedNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string log = dir.path().toStdString() + "/server.log";
-    // A frame to seat 1 with the token 0x0102 (bytes 260-261), as the log
-    // writes it: its bytes in hex without the trailing zeros.
-    const std::string kept = "  20 out seat 1 DRAW(5) 0000000501" + std::string(2 * 255, '0') + "0102\n";
+    // A frame to seat 1 with a token in bytes 260-261, as the log writes
+    // it: its bytes in hex without the trailing zeros, so that a token with
+    // a low byte of 0 ends the line short of the frame's 262nd byte.
+    auto keptWith = [](int token) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%04x", token);
+        std::string bytes = "0000000501" + std::string(2 * 255, '0') + hex;
+        while (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "00") == 0) bytes.resize(bytes.size() - 2);
+        return "  20 out seat 1 DRAW(5) " + bytes + "\n";
+    };
+    const std::string kept = keptWith(0x0102);
     auto check = [&](const std::string& text, std::vector<int> tokens) {
         {
             std::ofstream f(log);
@@ -456,11 +464,14 @@ TEST(RobotGame, SilentCutChecksAllowTimeOutsOnlyWhileTheLinkCarriedNothing) {
     };
     const std::string during = "  30 time-out: seat 1 discards\n  31 time-out: claims pass, seats 0 1\n";
     const std::string back = "  40 reconnected 1: 7 frames sent again\n";
-    const robot_game::CutOutcome good = check(kept + during + back, {0x0102});
-    EXPECT_TRUE(good.faults.empty()) << good.faults.front();
-    EXPECT_EQ(good.silentTimeouts, 2);
-    EXPECT_EQ(good.timeouts, 0);
-    EXPECT_EQ(good.reconnected, 1);
+    for (const int token : {0x0102, 0x9e00}) {
+        SCOPED_TRACE(token);
+        const robot_game::CutOutcome good = check(keptWith(token) + during + back, {token});
+        EXPECT_TRUE(good.faults.empty()) << good.faults.front();
+        EXPECT_EQ(good.silentTimeouts, 2);
+        EXPECT_EQ(good.timeouts, 0);
+        EXPECT_EQ(good.reconnected, 1);
+    }
 
     const robot_game::CutOutcome outside =
         check("  10 time-out: seat 1 discards\n" + kept + back + "  50 time-out: seat 1 discards\n", {0x0102});
@@ -468,6 +479,15 @@ TEST(RobotGame, SilentCutChecksAllowTimeOutsOnlyWhileTheLinkCarriedNothing) {
     EXPECT_EQ(outside.silentTimeouts, 0);
     ASSERT_EQ(outside.faults.size(), 1u);
     EXPECT_NE(outside.faults[0].find("2 times while its link carried frames"), std::string::npos) << outside.faults[0];
+    // Each is named, with when the seat was last asked and where it fell.
+    EXPECT_NE(outside.faults[0].find("at 0.01 s: time-out: seat 1 discards; last asked at never, last heard from at "
+                                     "never, before any reconnect"),
+              std::string::npos)
+        << outside.faults[0];
+    EXPECT_NE(outside.faults[0].find("at 0.05 s: time-out: seat 1 discards; last asked at never, last heard from at "
+                                     "never, 1 reconnects so far, the last at 0.04 s"),
+              std::string::npos)
+        << outside.faults[0];
 
     const robot_game::CutOutcome unknown = check(kept + during + back, {0x0103});
     EXPECT_EQ(unknown.timeouts, 2) << "a window that never opened allows nothing";

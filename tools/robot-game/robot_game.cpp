@@ -825,10 +825,11 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
             if (l.contains(QStringLiteral(" out seat ") + seat + QLatin1Char(' ') + QLatin1String(question))) askedAt = ms;
         if (const auto m = out.match(l); m.hasMatch() && !silentNow && nextSilent < c.silentTokens.size() &&
                                          m.captured(1) == seat) {
+            // The log leaves out a frame's trailing zero bytes: a token
+            // whose low byte (or both) is 0 may end the line, or be beyond it.
             const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
-            const int token = bytes.size() > kTokenByte + 1
-                                  ? static_cast<uint8_t>(bytes[kTokenByte]) * 256 + static_cast<uint8_t>(bytes[kTokenByte + 1])
-                                  : 0;
+            const auto at = [&bytes](int i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
+            const int token = at(kTokenByte) * 256 + at(kTokenByte + 1);
             if (token == c.silentTokens[nextSilent]) {
                 silentNow = true;
                 ++nextSilent;
