@@ -29,6 +29,9 @@ using namespace session;
 
 std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
+// A post on which the scripted client below is ended by SIGTERM.
+constexpr uint32_t kEndBySignal = 0x1F;
+
 // The client the hall starts: a copy of this program that registers the
 // client's window and answers the hall as a scripted client would. It runs
 // in place of the tests (so it is no test itself).
@@ -44,6 +47,7 @@ int HallClient() {
         }
         if (code == HM_FREE) model::RestoreHallWindow();  // ends the client when the hall is gone
         if (code == HM_CONNECT) platform::endProgram(7);
+        if (code == kEndBySignal) ::raise(SIGTERM);
         return 0;
     });
     NotifyHall(HM_CONNECT);
@@ -167,6 +171,19 @@ TEST_F(StandInHall, EndsWithTheClientsExitStatus) {
     ASSERT_TRUE(hall.waitForFinished(30000));
     EXPECT_EQ(hall.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hall.exitCode(), 7);
+}
+
+// A client ended by a signal: the hall's status is the shell's 128 + the
+// signal's number, and the hall names it (a robot game then tells a client
+// killed from outside from one that crashed).
+TEST_F(StandInHall, AClientEndedByASignalGivesItsNumber) {
+    startHall();
+    command("post " + std::to_string(kEndBySignal));
+    ASSERT_TRUE(hall.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(hall.readAllStandardError());
+    EXPECT_EQ(hall.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(hall.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(errors.contains(QStringLiteral("ended by signal %1").arg(SIGTERM))) << errors.toStdString();
 }
 
 TEST_F(StandInHall, AHallThatQuitEndsTheClientAtItsNextRestoreOrMinimise) {

@@ -25,7 +25,8 @@ const char* const usage =
     "finds by its title, then starts PROGRAM with the one ARGUMENT (the client's\n"
     "command line of thirteen \"$\"-ended fields). PROGRAM's standard output and\n"
     "error pass straight through. The hall ends when PROGRAM ends, with PROGRAM's\n"
-    "exit status.\n"
+    "exit status (128 + the signal's number when a signal ended it, which the hall\n"
+    "also names on its standard error).\n"
     "\n"
     "Standard output: one line, flushed at once, for everything the client sends,\n"
     "each after a time stamp (HH:MM:SS.mmm):\n"
@@ -123,7 +124,13 @@ int main(int argc, char** argv) {
     client.setProgram(QString::fromStdString(program));
     client.setArguments({QString::fromStdString(argument)});
     QObject::connect(&client, &QProcess::finished, &app, [&](int status, QProcess::ExitStatus how) {
-        app.exit(how == QProcess::NormalExit ? status : 128 + 9);
+        if (how == QProcess::NormalExit) return app.exit(status);
+        // Ended by a signal: Qt's exit code is then the signal's number (SIGKILL
+        // when it gives none), named here so that a player ended by SIGKILL,
+        // SIGPIPE or SIGSEGV can be told apart; the status is the shell's.
+        const int signal = status > 0 && status < 128 ? status : 9;
+        std::fprintf(stderr, "hall: %s ended by signal %d\n", program.c_str(), signal);
+        app.exit(128 + signal);
     });
     QObject::connect(&client, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart) return;
