@@ -846,8 +846,9 @@ void checkCutSeatLog(const std::string& logFile, const std::string& name, Outcom
         if (const auto m = timeout.match(l); m.hasMatch()) {
             const QStringList seats = m.captured(1).isEmpty() ? m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                                               : QStringList{m.captured(1)};
-            if (seats.contains(seat)) ++(silentNow ? c.silentTimeouts : c.timeouts);
+            if (seats.contains(seat) && silentNow) ++c.silentTimeouts;
             if (seats.contains(seat) && !silentNow) {
+                ++c.timeouts;
                 const auto secs = [](double at) {
                     if (at < 0) return std::string("never");
                     std::ostringstream t;
